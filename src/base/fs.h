@@ -1,0 +1,13 @@
+#pragma once
+// Small file-system helpers shared by the stores and the start-up.
+#include <string>
+
+#include "base/error.h"
+
+namespace mistrova {
+
+// Makes one folder level with mode 0700 unless it already exists. Folders
+// we make hold keys and settings: no other user may read them.
+[[nodiscard]] Status makePrivateDir(const std::string& path);
+
+}  // namespace mistrova

@@ -1,0 +1,57 @@
+#include "base/hex.h"
+
+namespace mistrova {
+namespace {
+
+constexpr char kDigits[] = "0123456789abcdef";
+
+int nibble(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string toHex(std::span<const std::uint8_t> bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (std::uint8_t b : bytes) {
+        out.push_back(kDigits[b >> 4]);
+        out.push_back(kDigits[b & 0x0f]);
+    }
+    return out;
+}
+
+std::string toHex(std::string_view bytes) {
+    return toHex(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+Result<std::vector<std::uint8_t>> fromHex(std::string_view text) {
+    if (text.size() % 2 != 0) return fail("encoding/hex: odd length hex string");
+    std::vector<std::uint8_t> out;
+    out.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        int hi = nibble(text[i]);
+        int lo = nibble(text[i + 1]);
+        if (hi < 0 || lo < 0) {
+            std::size_t bad = hi < 0 ? i : i + 1;
+            return fail(std::string("encoding/hex: invalid byte: U+00") +
+                        toHex(text.substr(bad, 1)));
+        }
+        out.push_back(static_cast<std::uint8_t>(hi << 4 | lo));
+    }
+    return out;
+}
+
+bool hasHexPrefix(std::string_view text) {
+    return text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+}
+
+Result<std::vector<std::uint8_t>> fromHexPrefixed(std::string_view text) {
+    if (hasHexPrefix(text)) text.remove_prefix(2);
+    return fromHex(text);
+}
+
+}  // namespace mistrova

@@ -1,0 +1,142 @@
+#include "common/config.h"
+
+#include <nlohmann/json.hpp>
+
+#include "base/diagnostics.h"
+#include "base/fs.h"
+#include "common/json_text.h"
+#include "common/msg.h"
+#include "store/db.h"
+
+namespace mistrova {
+
+std::string G_DataDir;
+std::map<std::string, std::string> G_Config;
+int G_NetType = kNetEthereum;
+std::shared_ptr<JsonRpcClient> g_Etherclient;
+std::shared_ptr<JsonRpcClient> g_SolClient;
+
+namespace {
+
+constexpr const char* kConfigKey = "config";
+
+// Merges the string members of a JSON object into target; members that are
+// not strings are skipped, like a partial decode.
+void mergeTexts(const nlohmann::json& object, std::map<std::string, std::string>& target) {
+    if (!object.is_object()) return;
+    for (const auto& [key, value] : object.items()) {
+        if (value.is_string()) target[key] = value.get<std::string>();
+    }
+}
+
+std::string answerKeys(const std::string& configs) {
+    nlohmann::json wanted = nlohmann::json::parse(configs, nullptr, false);
+    nlohmann::json answer = nlohmann::json::object();
+    if (wanted.is_array()) {
+        for (const auto& key : wanted) {
+            if (key.is_string()) answer[key.get<std::string>()] = configValue(key.get<std::string>());
+        }
+    }
+    return dumpJson(answer);
+}
+
+}  // namespace
+
+std::string configValue(const std::string& key) {
+    auto it = G_Config.find(key);
+    return it == G_Config.end() ? std::string() : it->second;
+}
+
+std::string settingsDbPath() { return G_DataDir + "db"; }
+
+void InitGlobal(const std::string& dir) {
+    G_NetType = kNetEthereum;
+    G_DataDir = dir + "/data/";
+    (void)makePrivateDir(G_DataDir);
+    (void)GetConfig("");
+
+    const std::string eth = configValue("ethAddress");
+    if (eth.empty()) {
+        diag("have not config ethereum node");
+    } else if (auto client = JsonRpcClient::make(eth)) {
+        g_Etherclient = *client;
+    } else {
+        g_Etherclient.reset();
+        diag("can not connect to ethereum node");
+    }
+
+    const std::string sol = configValue("solAddress");
+    if (sol.empty()) {
+        diag("have not config solana node");
+    } else if (auto client = JsonRpcClient::make(sol)) {
+        g_SolClient = *client;
+    }
+}
+
+std::string GetConfig(const std::string& configs) {
+    auto db = Db::open(settingsDbPath());
+    if (!db) {
+        diag("open db error:" + db.error().message);
+        return "";
+    }
+    auto record = db->get(kConfigKey);
+    if (!record || !record->has_value()) return "";
+    nlohmann::json stored = nlohmann::json::parse(**record, nullptr, false);
+    if (!stored.is_object()) return "";
+    mergeTexts(stored, G_Config);
+
+    if (configs.empty()) return dumpJson(nlohmann::json(G_Config));
+    return answerKeys(configs);
+}
+
+std::string DoConfig(const std::string& configs) {
+    // Answered in the language current before this call, even when it changes "language".
+    const std::string answer = GetResult(0);
+
+    nlohmann::json incoming = nlohmann::json::parse(configs, nullptr, false);
+    if (!incoming.is_discarded()) mergeTexts(incoming, G_Config);
+
+    if (auto db = Db::open(settingsDbPath())) {
+        if (auto written = db->put(kConfigKey, dumpJson(nlohmann::json(G_Config))); !written) {
+            diag("write config error:" + written.error().message);
+        }
+    } else {
+        diag("open db error:" + db.error().message);
+    }
+    g_Etherclient.reset();
+    g_SolClient.reset();
+    return answer;
+}
+
+std::shared_ptr<JsonRpcClient> GetEthConnection() {
+    if (g_Etherclient) return g_Etherclient;
+    std::string key;
+    switch (G_NetType) {
+        case kNetEthereum: key = "ethAddress"; break;
+        case kNetPolygon: key = "polAddress"; break;
+        case kNetPharos: key = "phrsAddress"; break;
+        default: return nullptr;
+    }
+    auto client = JsonRpcClient::make(configValue(key));
+    if (!client) {
+        diag("net connet fail");
+        return nullptr;
+    }
+    g_Etherclient = *client;
+    return g_Etherclient;
+}
+
+std::shared_ptr<JsonRpcClient> GetSolConnection() {
+    if (g_SolClient) return g_SolClient;
+    const std::string sol = configValue("solAddress");
+    if (sol.empty()) {
+        diag("have not config solana node");
+        return nullptr;
+    }
+    auto client = JsonRpcClient::make(sol);
+    if (!client) return nullptr;
+    g_SolClient = *client;
+    return g_SolClient;
+}
+
+}  // namespace mistrova

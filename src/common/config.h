@@ -1,0 +1,37 @@
+#pragma once
+// Settings store, shared values and the cached node clients.
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "rpc/json_rpc_client.h"
+
+namespace mistrova {
+
+extern std::string G_DataDir;                       // home + "/data/"
+extern std::map<std::string, std::string> G_Config;  // ascending key order
+extern int G_NetType;                               // 0 Eth, 1 Polygon, 2 Solana, 3 Pharos, 255 other
+inline constexpr std::chrono::seconds G_Timeout{5};
+
+inline constexpr int kNetEthereum = 0;
+inline constexpr int kNetPolygon = 1;
+inline constexpr int kNetSolana = 2;
+inline constexpr int kNetPharos = 3;
+inline constexpr int kNetOther = 255;
+
+extern std::shared_ptr<JsonRpcClient> g_Etherclient;
+extern std::shared_ptr<JsonRpcClient> g_SolClient;
+
+void InitGlobal(const std::string& dir);
+[[nodiscard]] std::string GetConfig(const std::string& configs);
+[[nodiscard]] std::string DoConfig(const std::string& configs);
+[[nodiscard]] std::shared_ptr<JsonRpcClient> GetEthConnection();
+[[nodiscard]] std::shared_ptr<JsonRpcClient> GetSolConnection();
+
+// The value of a setting, or an empty text.
+[[nodiscard]] std::string configValue(const std::string& key);
+// The settings database path: G_DataDir + "db".
+[[nodiscard]] std::string settingsDbPath();
+
+}  // namespace mistrova

@@ -1,0 +1,50 @@
+#include "common/files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace mistrova {
+namespace {
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> GetFilesName(const std::string& dir, const std::string& suffix) {
+    DIR* folder = ::opendir(dir.c_str());
+    if (folder == nullptr) return fail("open " + dir + ": " + std::strerror(errno));
+    std::vector<std::string> names;
+    errno = 0;
+    while (dirent* entry = ::readdir(folder)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == ".." || !endsWith(name, suffix)) continue;
+        if (isFolder(dir + "/" + name)) continue;
+        names.push_back(std::move(name));
+    }
+    int readError = errno;
+    ::closedir(folder);
+    if (readError != 0) return fail("readdirent " + dir + ": " + std::strerror(readError));
+    return names;
+}
+
+bool IsExist(const Db& db, const std::string& name) {
+    bool found = false;
+    auto walked = db.forEach([&](const std::string&, const std::string& value) {
+        found = value == name;
+        return !found;
+    });
+    return walked.has_value() && found;
+}
+
+}  // namespace mistrova

@@ -1,0 +1,29 @@
+#pragma once
+// The answer envelope and the message catalogue in three languages.
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace mistrova {
+
+// language code -> message code -> text
+extern std::map<std::string, std::map<std::uint64_t, std::string>> G_Msg;
+
+void InitMsg();
+
+// The setting "language", or "zh-CN" when it is missing or empty.
+[[nodiscard]] std::string currentLanguage();
+
+// {"Code":code,"Msg":text[":"addMsg]} in the current language; "null" for an unknown code.
+[[nodiscard]] std::string GetResult(std::uint64_t code, const std::string& addMsg = "");
+// An envelope of code 0 whose Msg is the data itself.
+[[nodiscard]] std::string DataResult(const std::string& data);
+// The bare text of a code written in decimal; non-numbers count as 0.
+[[nodiscard]] std::string GetMsg(const std::string& code);
+// The bare text, or an empty text for an unknown code.
+[[nodiscard]] std::string GetMsgByCode(std::uint64_t code);
+
+// The detail of chain operations that are not available on a chain.
+inline constexpr const char* kNotSupport = "not support";
+
+}  // namespace mistrova

@@ -1,0 +1,11 @@
+#pragma once
+// The pages' files, embedded at build time and served from memory only.
+#include <map>
+#include <string>
+
+namespace mistrova {
+
+extern std::map<std::string, std::string> G_Files;  // "/main.html" -> content
+void InitHtmlFile();
+
+}  // namespace mistrova

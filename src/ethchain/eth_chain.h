@@ -1,0 +1,11 @@
+#pragma once
+// The chain of the Ethereum family (Ethereum, Polygon, Pharos).
+#include "common/unsupported_chain.h"
+
+namespace mistrova {
+
+class EthChain : public UnsupportedChain {
+public:
+};
+
+}  // namespace mistrova

@@ -1,0 +1,7 @@
+#include "ethchain/init.h"
+
+namespace mistrova::ethchain {
+
+void Init(const std::string&) {}
+
+}  // namespace mistrova::ethchain
