@@ -1,0 +1,291 @@
+#include "common/res_labels.h"
+
+namespace mistrova {
+
+namespace {
+
+// Each row: id, English, simplified Chinese (mainland wording), traditional
+// Chinese (Taiwan wording). The main-page rows are the program's menu
+// vocabulary and other texts elsewhere (messages, help) refer to them: keep
+// them word for word.
+
+constexpr LabelRow kMain[] = {
+    {"qianbao", u8"Wallet", u8"钱包", u8"錢包"},
+    {"contractasset", u8"Contract Asset", u8"合约资产", u8"合約資產"},
+    {"transfer", u8"Transfer", u8"转账", u8"轉帳"},
+    {"tools", u8"Tools", u8"工具", u8"工具"},
+    {"system", u8"System", u8"系统", u8"系統"},
+    {"main_close", u8"Close", u8"关闭", u8"關閉"},
+    {"main_copy", u8"Copy", u8"拷贝", u8"複製"},
+    {"main_paste", u8"Paste", u8"粘贴", u8"粘貼"},
+    {"main_cut", u8"Cut", u8"剪切", u8"剪切"},
+    {"main_clear", u8"Clear", u8"清除", u8"清除"},
+    {"main_deploy", u8"Deploy Contract", u8"部署合约", u8"部署合約"},
+    {"main_invoke", u8"Invoke Contract", u8"调用合约", u8"調用合約"},
+    {"main_query", u8"Query Transaction", u8"查询交易", u8"查詢交易"},
+    {"main_sign", u8"Sign Message", u8"数字签名", u8"數位簽名"},
+    {"main_newaccount", u8"Create Account", u8"新建账户", u8"新建帳戶"},
+    {"main_importaccount", u8"Import Account", u8"导入账户", u8"導入帳戶"},
+    {"main_exportaccount", u8"Export Account", u8"导出账户", u8"導出帳戶"},
+    {"main_config", u8"System Config", u8"系统设置", u8"系統設定"},
+    {"main_about", u8"About Mistrova", u8"关于 Mistrova", u8"關於 Mistrova"},
+    {"dataspace", u8"Data Space", u8"数据空间", u8"數據空間"},
+    {"main_ok", u8"Ok", u8"确定", u8"確定"},
+    {"main_cancel", u8"Cancel", u8"取消", u8"取消"},
+    {"main_changespacepass", u8"Data Space Password", u8"数据空间密码", u8"數據空間密碼"},
+};
+
+constexpr LabelRow kQianbao[] = {
+    {"qianbao_type", u8"Type", u8"类型", u8"類型"},
+    {"qianbao_address", u8"Address", u8"地址", u8"地址"},
+    {"qianbao_name", u8"Name", u8"名称", u8"名稱"},
+    {"qianbao_balance", u8"Balance", u8"余额", u8"餘額"},
+    {"qianbao_changebutton", u8"Change Name", u8"修改名称", u8"變更名稱"},
+    {"qianbao_changepass", u8"Change Password", u8"修改密码", u8"變更密碼"},
+};
+
+constexpr LabelRow kContractAsset[] = {
+    {"contractasset_type", u8"Type", u8"类型", u8"類型"},
+    {"contractasset_address", u8"Address", u8"地址", u8"地址"},
+    {"contractasset_name", u8"Name", u8"名称", u8"名稱"},
+    {"contractasset_add", u8"Add", u8"添加", u8"新增"},
+    {"contractasset_import", u8"Import", u8"导入", u8"匯入"},
+    {"contractasset_delete", u8"Delete", u8"删除", u8"刪除"},
+    // The English row-menu entry is spelled this way on purpose; users and
+    // page tests know it by this text.
+    {"contractasset_invoke", u8"Inovke", u8"调用", u8"呼叫"},
+};
+
+constexpr LabelRow kTransfer[] = {
+    {"transfer_from", u8"From", u8"转出地址", u8"轉出地址"},
+    {"transfer_name", u8"Name", u8"名称", u8"名稱"},
+    {"transfer_balance", u8"Balance", u8"余额", u8"餘額"},
+    {"transfer_to", u8"To", u8"收款地址", u8"收款地址"},
+    {"transfer_amount", u8"Amount", u8"金额", u8"金額"},
+    {"transfer_fee", u8"Fee", u8"手续费", u8"手續費"},
+    {"transfer_acc", u8"Password", u8"密码", u8"密碼"},
+    {"transfer_transfer", u8"transfer", u8"转账", u8"轉帳"},
+};
+
+constexpr LabelRow kDeployContract[] = {
+    {"deploycontract_file", u8"Contract Bin File", u8"合约字节码文件", u8"合約位元組碼檔案"},
+    {"deploycontract_acc", u8"Password", u8"密码", u8"密碼"},
+    {"deploycontract_deploy", u8"Deploy", u8"部署", u8"部署"},
+    {"deploycontractabi_file", u8"ABI File(abi)", u8"ABI 文件(abi)", u8"ABI 檔案(abi)"},
+    {"deploycontract_fee", u8"Estimate Fee", u8"预估手续费", u8"預估手續費"},
+    {"deploycontract_estimate", u8"Estimate", u8"预估", u8"預估"},
+    {"deploycontract_inputparameter", u8"Construct Parameter", u8"构造函数参数", u8"建構函式參數"},
+    {"deploycontract_parameter", u8"Parameter", u8"参数", u8"參數"},
+    {"deploycontract_inputvalue", u8"Value", u8"值", u8"值"},
+    {"deploycontract_inputtype", u8"Type", u8"类型", u8"類型"},
+};
+
+constexpr LabelRow kInvokeContract[] = {
+    {"invokecontract_contractaddress", u8"Contract Address", u8"合约地址", u8"合約地址"},
+    {"invokecontract_contractabi", u8"Contract ABI", u8"合约 ABI", u8"合約 ABI"},
+    {"invokecontract_load", u8"Load", u8"加载", u8"載入"},
+    {"invokecontract_function", u8"Function", u8"函数", u8"函式"},
+    {"invokecontract_invoke", u8"Invoke", u8"调用", u8"呼叫"},
+    {"invokecontract_query", u8"Query", u8"查询", u8"查詢"},
+    {"invokecontract_acc", u8"Password", u8"密码", u8"密碼"},
+    {"invokecontract_inputparameter", u8"Input Parameters", u8"输入参数", u8"輸入參數"},
+    {"invokecontract_parameter", u8"Parameters", u8"参数", u8"參數"},
+    {"invokecontract_inputvalue", u8"Value", u8"值", u8"值"},
+    {"invokecontract_inputtype", u8"Type", u8"类型", u8"類型"},
+    {"invokecontract_return", u8"The Results", u8"返回结果", u8"回傳結果"},
+    {"invokecontract_returnname", u8"Return Name", u8"返回值名称", u8"回傳值名稱"},
+    {"invokecontract_returnvalue", u8"Value", u8"值", u8"值"},
+    {"invokecontract_returntype", u8"Type", u8"类型", u8"類型"},
+    {"invokecontract_fee", u8"Estimate Fee", u8"预估手续费", u8"預估手續費"},
+    {"invokecontract_estimate", u8"Estimate", u8"预估", u8"預估"},
+};
+
+constexpr LabelRow kQueryTx[] = {
+    {"querytx_txhash", u8"TX Hash", u8"交易哈希", u8"交易雜湊值"},
+    {"querytx_query", u8"Query", u8"查询", u8"查詢"},
+};
+
+constexpr LabelRow kSignature[] = {
+    {"signature_infomation", u8"Information to be signed", u8"待签名信息", u8"待簽署訊息"},
+    {"signature_acc", u8"Password", u8"密码", u8"密碼"},
+    {"signature_sign", u8"Sign", u8"签名", u8"簽署"},
+    {"signature_verify", u8"Verify", u8"验证", u8"驗證"},
+};
+
+constexpr LabelRow kNewAccount[] = {
+    {"newaccount_name", u8"Name", u8"名称", u8"名稱"},
+    {"newaccount_acc", u8"Password", u8"密码", u8"密碼"},
+    {"newaccount_reacc", u8"Re-enter password", u8"再次输入密码", u8"再次輸入密碼"},
+    {"newaccount_create", u8"Create", u8"创建", u8"建立"},
+};
+
+constexpr LabelRow kExport[] = {
+    {"export_hint",
+     u8"Note: the private key is exported as plain text into the export folder "
+     u8"of the wallet (.mistrova/export). Whoever reads the file controls the "
+     u8"account's assets, and a lost private key means lost assets: keep it "
+     u8"offline and delete the file once it is safely backed up. To back up an account without "
+     u8"exposing its key, copy its encrypted key file from the wallet's account "
+     u8"folder (.mistrova/account) instead.",
+     u8"注意：私钥将以明文形式导出到钱包的导出目录（.mistrova/export）。"
+     u8"任何拿到该文件的人都能控制账户中的资产，一旦丢失私钥，资产也将随之丢失，"
+     u8"请离线妥善保管，并在备份完成后删除该文件。如果只需备份账户而不想暴露私钥，"
+     u8"可以直接复制钱包账户目录（.mistrova/account）中经过加密的密钥文件。",
+     u8"注意：私鑰將以明文形式匯出至錢包的匯出資料夾（.mistrova/export）。"
+     u8"任何取得該檔案的人都能掌控帳戶中的資產，一旦遺失私鑰，資產也將隨之遺失，"
+     u8"請離線妥善保存，並在備份完成後刪除該檔案。若只需備份帳戶而不想暴露私鑰，"
+     u8"可直接複製錢包帳戶資料夾（.mistrova/account）中經過加密的金鑰檔案。"},
+    {"export_account", u8"Account", u8"账户", u8"帳戶"},
+    {"export_acc", u8"Password", u8"密码", u8"密碼"},
+    {"export_export", u8"Export", u8"导出", u8"匯出"},
+};
+
+constexpr LabelRow kImport[] = {
+    {"import_private", u8"Private Key", u8"私钥", u8"私鑰"},
+    {"import_name", u8"Name", u8"名称", u8"名稱"},
+    {"import_acc", u8"Password", u8"密码", u8"密碼"},
+    {"import_reacc", u8"Re-enter password", u8"再次输入密码", u8"再次輸入密碼"},
+    {"import_import", u8"Import", u8"导入", u8"匯入"},
+};
+
+constexpr LabelRow kConfig[] = {
+    {"config_eth_address", u8"Eth Address", u8"以太坊节点地址", u8"以太坊節點位址"},
+    {"config_contractdir", u8"Contract File Dir", u8"合约文件目录", u8"合約檔案資料夾"},
+    {"config_language", u8"Language", u8"语言", u8"語言"},
+    {"config_save", u8"Save", u8"保存", u8"儲存"},
+    {"config_pol_address", u8"Polygon Address", u8"Polygon 节点地址", u8"Polygon 節點位址"},
+    {"config_sol_address", u8"Solana Address", u8"Solana 节点地址", u8"Solana 節點位址"},
+    {"config_phrs_address", u8"Pharos Address", u8"Pharos 节点地址", u8"Pharos 節點位址"},
+};
+
+// Paragraphs start with a tab; list items with two. The page shows the text
+// with its line breaks and tabs as they are.
+constexpr LabelRow kAbout[] = {
+    {"about_about",
+     u8"\tMistrova is a desktop wallet for digital asset management and smart "
+     u8"contract calls on the Ethereum family of networks (Ethereum, Polygon, "
+     u8"Pharos) and on Solana.\n"
+     u8"\tMistrova runs no blockchain node of its own. Connect it to a blockchain "
+     u8"node or an RPC service of your choice under System -> System Config. "
+     u8"Many providers run public RPC services and offer a free quota after "
+     u8"registration, for example:\n"
+     u8"\t\tInfura\n"
+     u8"\t\tAlchemy\n"
+     u8"\t\tQuickNode\n"
+     u8"\t\tAnkr\n"
+     u8"\t\tChainstack\n"
+     u8"\tMistrova is built on these open-source projects: GTK, WebKitGTK, "
+     u8"libsecp256k1, libsodium, OpenSSL, LevelDB, libcurl, nlohmann/json and "
+     u8"Boost. Our thanks to their authors.\n"
+     u8"\tSuggestions and problem reports are welcome on the project's issue tracker.",
+
+     u8"\tMistrova 是一款桌面钱包，提供数字资产管理和智能合约调用功能，"
+     u8"支持以太坊系列网络（Ethereum、Polygon、Pharos）和 Solana。\n"
+     u8"\tMistrova 自身不运行区块链节点，使用前请在“系统->系统设置”中连接"
+     u8"您选择的区块链节点或 RPC 服务。许多服务商提供公共 RPC 服务，"
+     u8"注册后一般可获得免费额度，例如：\n"
+     u8"\t\tInfura\n"
+     u8"\t\tAlchemy\n"
+     u8"\t\tQuickNode\n"
+     u8"\t\tAnkr\n"
+     u8"\t\tChainstack\n"
+     u8"\tMistrova 使用了以下开源项目：GTK、WebKitGTK、libsecp256k1、libsodium、"
+     u8"OpenSSL、LevelDB、libcurl、nlohmann/json 和 Boost，在此向它们的作者致谢。\n"
+     u8"\t欢迎在本项目的问题跟踪系统（issue tracker）中提交建议和问题报告。",
+
+     u8"\tMistrova 是一款桌面錢包，提供數位資產管理與智慧合約呼叫功能，"
+     u8"支援以太坊系列網路（Ethereum、Polygon、Pharos）及 Solana。\n"
+     u8"\tMistrova 本身不執行區塊鏈節點，使用前請在「系統->系統設定」中連線至"
+     u8"您所選擇的區塊鏈節點或 RPC 服務。許多服務商提供公開的 RPC 服務，"
+     u8"註冊後通常可享有免費額度，例如：\n"
+     u8"\t\tInfura\n"
+     u8"\t\tAlchemy\n"
+     u8"\t\tQuickNode\n"
+     u8"\t\tAnkr\n"
+     u8"\t\tChainstack\n"
+     u8"\tMistrova 使用了以下開放原始碼專案：GTK、WebKitGTK、libsecp256k1、libsodium、"
+     u8"OpenSSL、LevelDB、libcurl、nlohmann/json 及 Boost，謹此向其作者致謝。\n"
+     u8"\t歡迎透過本專案的問題追蹤系統（issue tracker）提出建議或回報問題。"},
+};
+
+constexpr LabelRow kDataSpace[] = {
+    {"dataspace_name", u8"Data Name", u8"数据名称", u8"資料名稱"},
+    {"dataspace_content", u8"Content", u8"内容", u8"內容"},
+    {"dataspace_add", u8"Add", u8"添加", u8"新增"},
+    {"dataspace_delete", u8"Delete", u8"删除", u8"刪除"},
+    {"dataspace_recover", u8"Recover", u8"还原", u8"還原"},
+    {"dataspace_save", u8"Save", u8"保存", u8"儲存"},
+    {"dataspace_change", u8"Change", u8"修改", u8"修改"},
+    {"dataspace_auth", u8"Personal Data Space Password", u8"个人数据空间密码", u8"個人數據空間密碼"},
+    {"dataspace_load", u8"Load", u8"加载", u8"載入"},
+    {"dataspace_init", u8"Initialize Password", u8"初始化密码", u8"初始化密碼"},
+    {"dataspace_show", u8"Show", u8"显示", u8"顯示"},
+    {"dataspace_hide", u8"Hide", u8"隐藏", u8"隱藏"},
+};
+
+// The password fields and the Change button come from the shared block.
+constexpr LabelRow kChangePass[] = {
+    {"changepass_type", u8"Type", u8"类型", u8"類型"},
+    {"changepass_address", u8"Address", u8"地址", u8"地址"},
+    {"changepass_name", u8"Name", u8"名称", u8"名稱"},
+    {"changepass_hint",
+     u8"Note: a forgotten password cannot be restored by anyone, and an account "
+     u8"whose password is lost can no longer be used. Keep the new password "
+     u8"safe, and back up the account's private key before you change it.",
+     u8"注意：密码一旦忘记将无法找回，忘记密码的账户也将无法再使用。"
+     u8"请妥善保管新密码，并在修改前备份好该账户的私钥。",
+     u8"注意：密碼一旦忘記將無法復原，忘記密碼的帳戶也將無法再使用。"
+     u8"請妥善保管新密碼，並在變更前備份好該帳戶的私鑰。"},
+};
+
+constexpr LabelRow kSpacePass[] = {
+    {"spacepass_hint",
+     u8"Note: Please keep your password safe. Forgetting your password cannot be recovered.",
+     u8"注意：请妥善保管好密码，忘记密码将无法恢复。",
+     u8"注意：請妥善保管您的密碼，忘記密碼將無法復原。"},
+};
+
+constexpr LabelPage kPages[] = {
+    {"/main.html", kMain},
+    {"/qianbao.html", kQianbao},
+    {"/contractasset.html", kContractAsset},
+    {"/transfer.html", kTransfer},
+    {"/deploycontract.html", kDeployContract},
+    {"/invokecontract.html", kInvokeContract},
+    {"/querytx.html", kQueryTx},
+    {"/signature.html", kSignature},
+    {"/newaccount.html", kNewAccount},
+    {"/export.html", kExport},
+    {"/import.html", kImport},
+    {"/config.html", kConfig},
+    {"/about.html", kAbout},
+    {"/dataspace.html", kDataSpace},
+    {"/changepass.html", kChangePass},
+    {"/spacepass.html", kSpacePass},
+};
+
+constexpr LabelRow kShared[] = {
+    {"old_pass", u8"Old Password", u8"旧密码", u8"舊密碼"},
+    {"new_pass", u8"New Password", u8"新密码", u8"新密碼"},
+    {"confirm_pass", u8"Confirm Password", u8"确认密码", u8"確認密碼"},
+    {"change", u8"Change", u8"修改", u8"修改"},
+};
+
+constexpr SharedLabelCopy kCopies[] = {
+    {"/changepass.html", "changepass_old", "old_pass"},
+    {"/changepass.html", "changepass_new", "new_pass"},
+    {"/changepass.html", "changepass_confirm", "confirm_pass"},
+    {"/changepass.html", "changepass_change", "change"},
+    {"/spacepass.html", "spacepass_old", "old_pass"},
+    {"/spacepass.html", "spacepass_new", "new_pass"},
+    {"/spacepass.html", "spacepass_confirm", "confirm_pass"},
+    {"/spacepass.html", "spacepass_change", "change"},
+};
+
+}  // namespace
+
+const std::span<const LabelPage> kLabelPages{kPages};
+const std::span<const LabelRow> kSharedLabels{kShared};
+const std::span<const SharedLabelCopy> kSharedLabelCopies{kCopies};
+
+}  // namespace mistrova
