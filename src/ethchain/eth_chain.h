@@ -6,6 +6,7 @@ namespace mistrova {
 
 class EthChain : public UnsupportedChain {
 public:
+    std::string CheckNode() override;
 };
 
 }  // namespace mistrova
