@@ -1,0 +1,103 @@
+// JSON-RPC 2.0 over HTTP against a real local HTTP server.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "rpc/json_rpc_client.h"
+#include "support/http_test_server.h"
+
+namespace mistrova {
+namespace {
+
+using nlohmann::json;
+using testing::HttpReply;
+using testing::HttpTestServer;
+
+HttpReply resultOf(const std::string& body, const json& result) {
+    json request = json::parse(body);
+    return HttpReply{200, json{{"jsonrpc", "2.0"}, {"id", request["id"]}, {"result", result}}.dump()};
+}
+
+TEST(JsonRpcClient, MakingChecksTheAddressFormOnly) {
+    struct Case { const char* url; bool ok; };
+    const Case cases[] = {
+        {"http://127.0.0.1:1", true}, {"https://node.example", true}, {"", false},
+        {"ftp://x", false}, {"127.0.0.1:8545", false}, {"file:///etc/passwd", false},
+        {"http://a b", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(JsonRpcClient::make(c.url).has_value(), c.ok) << c.url;
+}
+
+TEST(JsonRpcClient, SendsARequestAndAnswersTheResult) {
+    HttpTestServer server([](const std::string& body) { return resultOf(body, "0x2a"); });
+    auto client = JsonRpcClient::make(server.url());
+    ASSERT_TRUE(client);
+    auto result = (*client)->call("eth_chainId", json::array());
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(*result, "0x2a");
+
+    json sent = json::parse(server.requests().at(0));
+    EXPECT_EQ(sent["jsonrpc"], "2.0");
+    EXPECT_EQ(sent["method"], "eth_chainId");
+    EXPECT_EQ(sent["params"], json::array());
+}
+
+TEST(JsonRpcClient, ReusesOneConnection) {
+    HttpTestServer server([](const std::string& body) { return resultOf(body, 1); });
+    auto client = *JsonRpcClient::make(server.url());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(client->call("m", json::array()));
+    EXPECT_EQ(server.connectionsAccepted(), 1);
+}
+
+TEST(JsonRpcClient, ANodeErrorBecomesItsMessage) {
+    HttpTestServer server([](const std::string& body) {
+        json request = json::parse(body);
+        return HttpReply{200, json{{"jsonrpc", "2.0"}, {"id", request["id"]},
+                                   {"error", {{"code", -32000}, {"message", "insufficient funds"}}}}.dump()};
+    });
+    auto result = (*JsonRpcClient::make(server.url()))->call("eth_sendRawTransaction", json::array({"0x"}));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, "insufficient funds");
+}
+
+TEST(JsonRpcClient, BrokenAnswersAreErrors) {
+    struct Case { HttpReply reply; };
+    const Case cases[] = {
+        {{200, "not json"}}, {{200, R"({"jsonrpc":"2.0","id":1})"}}, {{500, "oops"}}, {{404, ""}},
+    };
+    for (const Case& c : cases) {
+        HttpTestServer server([&](const std::string&) { return c.reply; });
+        auto result = (*JsonRpcClient::make(server.url()))->call("m", json::array());
+        EXPECT_FALSE(result) << c.reply.body;
+        if (!result) {
+            EXPECT_FALSE(result.error().message.empty());
+        }
+    }
+}
+
+TEST(JsonRpcClient, ATransportFailureIsItsOwnText) {
+    int port;
+    {
+        HttpTestServer server([](const std::string&) { return HttpReply{}; });
+        port = std::stoi(server.url().substr(server.url().rfind(':') + 1));
+    }
+    auto result = (*JsonRpcClient::make("http://127.0.0.1:" + std::to_string(port)))->call("m", json::array());
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().message.find("127.0.0.1"), std::string::npos) << result.error().message;
+}
+
+TEST(JsonRpcClient, ANodeThatNeverAnswersTimesOut) {
+    HttpTestServer server([](const std::string&) { return HttpReply{200, "", true}; });
+    auto client = *JsonRpcClient::make(server.url());
+    auto started = std::chrono::steady_clock::now();
+    auto result = client->call("eth_getBalance", json::array(), std::chrono::milliseconds(300));
+    auto waited = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().message.find("deadline exceeded"), std::string::npos) << result.error().message;
+    // Not a speed assertion: it proves the call returned instead of hanging.
+    EXPECT_LT(waited, std::chrono::seconds(30));
+}
+
+}  // namespace
+}  // namespace mistrova

@@ -1,0 +1,98 @@
+#include "support/bridge_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace mistrova::testing {
+
+BridgeProcess::BridgeProcess(const std::string& home) {
+    stderrPath_ = home + "/bridge-stderr.log";
+    int in[2];
+    int out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        int err = ::open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err >= 0) ::dup2(err, 2);
+        ::close(in[1]);
+        ::close(out[0]);
+        ::setenv("HOME", home.c_str(), 1);
+        ::execl(MISTROVA_BRIDGE_PATH, MISTROVA_BRIDGE_PATH, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    toChild_ = in[1];
+    fromChild_ = out[0];
+}
+
+BridgeProcess::~BridgeProcess() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (toChild_ >= 0) ::close(toChild_);
+    if (fromChild_ >= 0) ::close(fromChild_);
+}
+
+std::string BridgeProcess::readLine() {
+    for (;;) {
+        if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
+            std::string line = buffer_.substr(0, nl);
+            buffer_.erase(0, nl + 1);
+            return line;
+        }
+        char chunk[4096];
+        ssize_t n = ::read(fromChild_, chunk, sizeof chunk);
+        if (n <= 0) throw std::runtime_error("bridge host closed its output");
+        buffer_.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+BridgeAnswer BridgeProcess::raw(const std::string& line) {
+    std::string data = line + "\n";
+    if (::write(toChild_, data.data(), data.size()) != static_cast<ssize_t>(data.size())) {
+        throw std::runtime_error("cannot write to the bridge host");
+    }
+    nlohmann::json answer = nlohmann::json::parse(readLine());
+    return BridgeAnswer{answer.at("id"), answer.at("status").get<int>(), answer.at("result")};
+}
+
+BridgeAnswer BridgeProcess::call(const std::string& name, const nlohmann::json& args) {
+    nlohmann::json request = {{"id", nextId_++}, {"name", name}, {"args", args.dump()}};
+    BridgeAnswer answer = raw(request.dump());
+    if (answer.id != request["id"]) throw std::runtime_error("answer for another request");
+    return answer;
+}
+
+BridgeAnswer BridgeProcess::callTexts(const std::string& name, const std::vector<std::string>& args) {
+    return call(name, nlohmann::json(args));
+}
+
+int BridgeProcess::finish() {
+    ::close(toChild_);
+    toChild_ = -1;
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string BridgeProcess::diagnostics() const {
+    std::ifstream file(stderrPath_);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+}  // namespace mistrova::testing
