@@ -1,0 +1,53 @@
+#include "shell/gtk/bridge_wire.h"
+
+#include <nlohmann/json.hpp>
+#include <span>
+
+#include "base/embedded.h"
+#include "common/json_text.h"
+
+namespace mistrova {
+
+std::span<const EmbeddedFile> embeddedBridgeScripts();  // generated at build time
+
+namespace {
+
+std::string_view pageSideOfBridge() {
+    for (const EmbeddedFile& file : embeddedBridgeScripts()) {
+        if (std::string_view(file.path) == "/bridge.js") return file.bytes.view();
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string bridgeScript(const std::vector<std::string>& names) {
+    // The channel is taken before any page script runs, so a page that
+    // replaces window.webkit cannot cut the bound functions off.
+    std::string script = "(function () {\n  const channel = window.webkit.messageHandlers.";
+    script += kBridgeChannel;
+    script += ";\n  (";
+    script += pageSideOfBridge();
+    script += ")(";
+    script += dumpJson(nlohmann::json(names));
+    script += ", function (text) { channel.postMessage(text); });\n})();\n";
+    return script;
+}
+
+Result<PageCall> parsePageRequest(std::string_view text) {
+    const nlohmann::json request = nlohmann::json::parse(text, nullptr, false);
+    if (request.is_discarded() || !request.is_object()) return fail("page request is not a JSON object");
+    const auto id = request.find("id");
+    const auto name = request.find("name");
+    const auto args = request.find("args");
+    if (id == request.end() || !id->is_number_integer()) return fail("page request has no call number");
+    if (name == request.end() || !name->is_string()) return fail("page request has no function name");
+    if (args == request.end() || !args->is_string()) return fail("page request has no argument text");
+    return PageCall{dumpJson(*id), name->get<std::string>(), args->get<std::string>()};
+}
+
+std::string settleScript(const std::string& id, const CallAnswer& answer) {
+    return "window.__mistrovaSettle(" + id + ", " + std::to_string(answer.status) + ", " + answer.json + ");";
+}
+
+}  // namespace mistrova

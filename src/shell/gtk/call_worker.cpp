@@ -1,0 +1,47 @@
+#include "shell/gtk/call_worker.h"
+
+#include <utility>
+
+namespace mistrova {
+
+CallWorker::CallWorker(Deliver deliver) : deliver_(std::move(deliver)), thread_([this] { loop(); }) {}
+
+CallWorker::~CallWorker() { stop(); }
+
+void CallWorker::submit(PageCall call) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        queue_.push_back(std::move(call));
+    }
+    wake_.notify_one();
+}
+
+void CallWorker::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+}
+
+bool CallWorker::nextCall(PageCall& call) {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (stopping_) return false;
+    call = std::move(queue_.front());
+    queue_.pop_front();
+    return true;
+}
+
+void CallWorker::loop() {
+    PageCall call;
+    while (nextCall(call)) {
+        CallAnswer answer = runCallByName(call.name, call.args);
+        deliver_(std::move(call.id), std::move(answer));
+    }
+}
+
+}  // namespace mistrova

@@ -1,0 +1,60 @@
+#pragma once
+// The one window of the program: a GTK window holding a WebKit view, with
+// the operations start-up uses, in its order: create, set title, set size,
+// bind, set HTML, run, destroy (the destructor).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "serverapi/bound_functions.h"
+#include "shell/call_protocol.h"
+#include "shell/gtk/call_worker.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+
+namespace mistrova {
+
+enum class SizeHint { None, Min, Max, Fixed };
+
+class WebWindow {
+public:
+    // Fails when there is no display to open the window on.
+    [[nodiscard]] static Result<std::unique_ptr<WebWindow>> create(bool devTools);
+    ~WebWindow();
+    WebWindow(const WebWindow&) = delete;
+    WebWindow& operator=(const WebWindow&) = delete;
+
+    void setTitle(const std::string& title);
+    void setSize(int width, int height, SizeHint hint);
+    // Every page shown from now on gets a global function of that name.
+    bool bind(const BoundFunction& function);
+    void setHtml(const std::string& html);
+    // Runs the message loop on this thread until the user closes the window.
+    void run();
+    // Settles the page's call `id` (JSON text) with its answer.
+    void answer(const std::string& id, const CallAnswer& answer);
+
+private:
+    struct Link;  // what answers posted from the worker hold on to
+
+    WebWindow(GtkWidget* window, WebKitWebView* view);
+    [[nodiscard]] static CallWorker::Deliver throughMainLoop(std::shared_ptr<Link> link);
+    static int deliverPosted(void* data);
+    void injectBridge();
+    void onPageRequest(const std::string& text);
+    void onClosed();
+    static void onScriptMessage(WebKitUserContentManager*, void* result, WebWindow* self);
+
+    GtkWidget* window_;
+    WebKitWebView* view_;
+    std::vector<std::string> names_;
+    std::shared_ptr<Link> link_;
+    bool running_ = false;
+    bool closed_ = false;
+    CallWorker worker_;  // last: stopped first, before the view goes away
+};
+
+}  // namespace mistrova

@@ -1,0 +1,283 @@
+// The shared component of the main page: the message dialog, the right-click
+// menu with copy and paste, the Tools and System drop-downs and the row-action
+// menu. Everything shown in the dialog is plain text, never markup.
+var MYDIALOG;
+var MYMENU;
+
+(function () {
+    'use strict';
+
+    const byId = (id) => document.getElementById(id);
+
+    function expand(menu) {
+        menu.style.width = 'auto';
+        menu.style.height = 'auto';
+    }
+
+    function collapse(menu) {
+        if (menu) menu.style.height = '0px';
+    }
+
+    function placeAt(menu, left, top) {
+        menu.style.left = left + 'px';
+        menu.style.top = top + 'px';
+    }
+
+    // True when the pointer of the event lies strictly inside the element.
+    function strictlyInside(event, element) {
+        if (!element) return false;
+        const r = element.getBoundingClientRect();
+        return event.clientX > r.left && event.clientX < r.right && event.clientY > r.top && event.clientY < r.bottom;
+    }
+
+    // ---- message dialog -------------------------------------------------
+
+    function openDialog() {
+        byId('fade').style.display = 'block';
+        byId('MyDiv').style.display = 'block';
+    }
+
+    function CloseDiv() {
+        byId('fade').style.display = 'none';
+        byId('MyDiv').style.display = 'none';
+    }
+
+    function ShowDiv(content) {
+        byId('dialogcontent').textContent = content === undefined || content === null ? '' : String(content);
+        openDialog();
+    }
+
+    async function buttonLabel(key, fallback) {
+        try {
+            return (await gGetMainRes(key)) || fallback;
+        } catch (error) {
+            return fallback;
+        }
+    }
+
+    function confirmButton(label, onPress) {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.className = 'button1';
+        button.style.width = '100px';
+        button.textContent = label;
+        button.addEventListener('click', onPress);
+        return button;
+    }
+
+    // Answers true for the first button and false for the second; closing
+    // the dialog with its close label answers nothing at all.
+    async function ShowConfirmDiv(content) {
+        const okLabel = await buttonLabel('main_ok', 'Ok');
+        const cancelLabel = await buttonLabel('main_cancel', 'Cancel');
+        return new Promise((resolve) => {
+            const question = document.createElement('p');
+            question.style.textAlign = 'center';
+            question.textContent = content === undefined || content === null ? '' : String(content);
+            const buttons = document.createElement('p');
+            buttons.style.textAlign = 'center';
+            buttons.append(
+                confirmButton(okLabel, () => { CloseDiv(); resolve(true); }),
+                confirmButton(cancelLabel, () => { CloseDiv(); resolve(false); }));
+            byId('dialogcontent').replaceChildren(question, buttons);
+            openDialog();
+        });
+    }
+
+    MYDIALOG = {
+        ShowDiv: ShowDiv,
+        ShowConfirmDiv: ShowConfirmDiv,
+        CloseDiv: () => CloseDiv(),  // callers may pass arguments; they mean nothing
+    };
+
+    // ---- right-click menu and the clipboard ------------------------------
+
+    // What the right click (or the key press) found: the focused element, its
+    // selected range if it is a text field, and the window's selected text.
+    let remembered = null;
+
+    function fieldRange(element) {
+        if (!(element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement)) return null;
+        try {
+            const start = element.selectionStart;
+            const end = element.selectionEnd;
+            if (typeof start !== 'number' || typeof end !== 'number') return null;
+            return { start: start, end: end };
+        } catch (error) {
+            return null;  // input kinds without a selection
+        }
+    }
+
+    function remember() {
+        const element = document.activeElement;
+        const selection = window.getSelection();
+        remembered = {
+            element: element,
+            range: fieldRange(element),
+            text: selection ? selection.toString() : '',
+        };
+    }
+
+    function forget() {
+        remembered = null;
+    }
+
+    function textToCopy(memory) {
+        const range = memory.range;
+        if (range && range.end > range.start) return memory.element.value.substring(range.start, range.end);
+        return memory.text;
+    }
+
+    function copyThroughEngine(text) {
+        const area = byId('copyarea');
+        const focused = document.activeElement;
+        area.value = text;
+        area.select();
+        document.execCommand('copy');
+        area.value = '';
+        if (focused && focused !== area && typeof focused.focus === 'function') focused.focus();
+    }
+
+    function copy() {
+        const memory = remembered;
+        forget();
+        if (!memory) return Promise.resolve();
+        const text = textToCopy(memory);
+        if (navigator.clipboard && navigator.clipboard.writeText) {
+            return navigator.clipboard.writeText(text).catch(() => copyThroughEngine(text));
+        }
+        copyThroughEngine(text);
+        return Promise.resolve();
+    }
+
+    // A paste goes in at the field's cursor and replaces its selected part.
+    function insertInto(memory, text) {
+        const element = memory.element;
+        if (!(element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement)) return;
+        if (element.readOnly || element.disabled) return;
+        element.focus();
+        const range = memory.range;
+        if (range) {
+            element.setRangeText(text, range.start, range.end, 'end');
+        } else {
+            element.value = text;
+        }
+        element.dispatchEvent(new Event('input', { bubbles: true }));
+    }
+
+    function pasteThroughEngine(memory) {
+        const element = memory.element;
+        if (element && typeof element.focus === 'function') element.focus();
+        document.execCommand('paste');
+    }
+
+    function paste() {
+        const memory = remembered;
+        forget();
+        if (!memory) return Promise.resolve();
+        if (navigator.clipboard && navigator.clipboard.readText) {
+            return navigator.clipboard.readText()
+                .then((text) => insertInto(memory, text))
+                .catch(() => pasteThroughEngine(memory));
+        }
+        pasteThroughEngine(memory);
+        return Promise.resolve();
+    }
+
+    MYMENU = { copy: copy, paste: paste };
+
+    // ---- drop-down menus --------------------------------------------------
+
+    function openUnder(itemId, menuId) {
+        const item = byId(itemId);
+        const menu = byId(menuId);
+        if (!item || !menu) return;
+        const r = item.getBoundingClientRect();
+        placeAt(menu, r.left + window.scrollX, r.bottom + window.scrollY);
+        expand(menu);
+    }
+
+    function onToolsMenu() { openUnder('tools', 'toolMenu'); }
+    function onSystemMenu() { openUnder('system', 'systemMenu'); }
+    function collapseToolsMenu() { collapse(byId('toolMenu')); }
+
+    function onMenuOver(id) {
+        if (id !== 'tools') collapse(byId('toolMenu'));
+        if (id !== 'system') collapse(byId('systemMenu'));
+    }
+
+    // ---- row-action menu -----------------------------------------------------
+
+    function onFuncMenu(id) {
+        const anchor = byId(id);
+        const menu = byId('funcMenu');
+        if (!anchor || !menu) return;
+        const r = anchor.getBoundingClientRect();
+        placeAt(menu, r.right + window.scrollX, r.top + window.scrollY);
+        expand(menu);
+    }
+
+    // `clickfunc` is script text written by our own pages, as a rule a call
+    // with literal arguments; `name` is shown as plain text.
+    function addFuncToMenu(clickfunc, name) {
+        const entry = document.createElement('div');
+        entry.className = 'menu';
+        entry.textContent = name;
+        entry.setAttribute('onclick', clickfunc);
+        byId('funcMenu').appendChild(entry);
+    }
+
+    function clearFunc() {
+        byId('funcMenu').replaceChildren();
+    }
+
+    // Stays open while the pointer is over the menu or in the 5px gap to its left.
+    function onFuncOut(event) {
+        const menu = byId('funcMenu');
+        const r = menu.getBoundingClientRect();
+        const x = event.clientX;
+        const y = event.clientY;
+        if (!(x > r.left - 5 && x < r.right && y > r.top && y < r.bottom)) collapse(menu);
+    }
+
+    Object.assign(window, {
+        onToolsMenu, onSystemMenu, onMenuOver, collapseToolsMenu,
+        onFuncMenu, addFuncToMenu, clearFunc, onFuncOut,
+    });
+
+    // ---- window-wide handlers -------------------------------------------------
+
+    document.addEventListener('click', (event) => {
+        collapse(byId('menu'));
+        collapse(byId('funcMenu'));
+        if (!strictlyInside(event, byId('tools'))) collapse(byId('toolMenu'));
+        if (!strictlyInside(event, byId('system'))) collapse(byId('systemMenu'));
+    });
+
+    document.addEventListener('contextmenu', (event) => {
+        event.preventDefault();
+        remember();
+        const menu = byId('menu');
+        placeAt(menu, event.pageX + 2, event.pageY + 2);
+        menu.style.width = '100px';
+        menu.style.height = 'auto';
+    });
+
+    // Pressing an entry must not take the focus or the selection away from
+    // the field the menu was opened on.
+    byId('menu').addEventListener('mousedown', (event) => event.preventDefault());
+
+    document.addEventListener('keydown', (event) => {
+        if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+        const key = event.key.toLowerCase();
+        if (key === 'c') {
+            remember();
+            copy();
+        } else if (key === 'v') {
+            // Our paste inserts the text; the engine's own would insert it twice.
+            event.preventDefault();
+            remember();
+            paste();
+        }
+    });
+})();
