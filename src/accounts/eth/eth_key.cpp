@@ -1,0 +1,108 @@
+#include "accounts/eth/eth_key.h"
+
+#include <nlohmann/json.hpp>
+
+#include "accounts/eth/address.h"
+#include "base/hex.h"
+
+namespace mistrova::accounts::eth {
+namespace {
+
+const Secp256k1PrivateKey* secp(const PrivateKey& key) { return std::get_if<Secp256k1PrivateKey>(&key); }
+
+// A JSON string member, or an error naming it.
+Result<std::string> stringMember(const nlohmann::json& object, const char* name) {
+    auto it = object.find(name);
+    if (it == object.end() || it->is_null()) return std::string();
+    if (!it->is_string()) return fail(std::string("plain key: \"") + name + "\" must be a string");
+    return it->get<std::string>();
+}
+
+}  // namespace
+
+Result<Secp256k1PrivateKey> secp256k1KeyFromBytes(std::span<const std::uint8_t> bytes) {
+    auto pub = crypto::secp256k1PublicKey(bytes);
+    if (!pub) return fail(pub.error());
+    return Secp256k1PrivateKey{SecureBytes(bytes), *pub};
+}
+
+EthKey::EthKey(const crypto::Uuid& id, Secp256k1PrivateKey&& key)
+    : id_(id), address_(crypto::addressFromPublicKey(key.publicKey)), privateKey_(std::move(key)) {}
+
+SecureBytes EthKey::GetByte() const {
+    const auto* key = secp(privateKey_);
+    return key ? key->scalar.clone() : SecureBytes();
+}
+
+std::vector<std::uint8_t> EthKey::GetByteAddress() const { return {address_.begin(), address_.end()}; }
+
+std::string EthKey::GetStringAddress() const { return crypto::checksumAddress(address_); }
+
+bool EthKey::Is(std::string_view address) const { return parseAddressLenient(address) == address_; }
+
+Result<SecureString> EthKey::MarshalJSON() const {
+    const SecureBytes scalar = GetByte();
+    SecureString hexKey(toHex(scalar.span()));
+    nlohmann::ordered_json out;
+    out["address"] = toHex(address_);
+    out["privatekey"] = hexKey.str();
+    out["id"] = GetID();
+    out["version"] = 3;
+    SecureString text(out.dump());
+    // The JSON object kept its own copy of the hexadecimal key.
+    wipe(out["privatekey"].get_ref<std::string&>());
+    return text;
+}
+
+Result<std::vector<std::uint8_t>> EthKey::SignHash(std::span<const std::uint8_t> hash) const {
+    if (hash.size() != 32) return fail("hash is required to be exactly 32 bytes");
+    const auto* key = secp(privateKey_);
+    if (key == nullptr) return fail("no private key");
+    auto sig = crypto::signRecoverable(hash, key->scalar.span());
+    if (!sig) return fail(sig.error());
+    return std::vector<std::uint8_t>(sig->begin(), sig->end());
+}
+
+Result<std::vector<std::uint8_t>> EthKey::SignMessage(std::span<const std::uint8_t>) const {
+    return fail("not support");
+}
+
+Status EthKey::UnmarshalJSON(std::string_view text) {
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded() || !value.is_object()) return fail("plain key: invalid JSON");
+    auto id = stringMember(value, "id");
+    if (!id) return fail(id.error());
+    auto uuid = crypto::parseUuid(*id);
+    if (!uuid) return fail(uuid.error());
+    id_ = *uuid;
+
+    auto addressText = stringMember(value, "address");
+    if (!addressText) return fail(addressText.error());
+    auto addressBytes = fromHex(*addressText);
+    if (!addressBytes) return fail(addressBytes.error());
+
+    auto keyText = stringMember(value, "privatekey");
+    if (!keyText) return fail(keyText.error());
+    SecureString keyHex(std::move(*keyText));
+    if (auto it = value.find("privatekey"); it != value.end() && it->is_string()) wipe(it->get_ref<std::string&>());
+    auto raw = fromHex(keyHex.str());
+    if (!raw) return fail(raw.error());
+    SecureBytes scalar = SecureBytes::adopt(std::move(*raw));
+    auto key = secp256k1KeyFromBytes(scalar.span());
+    if (!key) return fail(key.error());
+
+    // Right-most 20 bytes, or left-padded; not checked against the key.
+    address_ = parseAddressLenient(*addressText);
+    privateKey_ = std::move(*key);
+    return {};
+}
+
+void EthKey::ZeroKey() {
+    if (auto* key = std::get_if<Secp256k1PrivateKey>(&privateKey_)) wipe(key->scalar.data(), key->scalar.size());
+}
+
+KeyPtr NewKeyFromECDSA(Secp256k1PrivateKey&& key) {
+    return std::make_unique<EthKey>(crypto::newRandomUuid(), std::move(key));
+}
+
+}  // namespace mistrova::accounts::eth

@@ -1,0 +1,11 @@
+#pragma once
+// Error values of the key store and the key-file codec that callers compare against.
+#include "base/error.h"
+
+namespace mistrova::accounts::keystore {
+
+[[nodiscard]] inline Error ErrDecrypt() { return Error("could not decrypt key with given password"); }
+[[nodiscard]] inline Error ErrNoMatch() { return Error("no key for given address or file"); }
+[[nodiscard]] inline Error ErrAccountAlreadyExists() { return Error("account already exists"); }
+
+}  // namespace mistrova::accounts::keystore

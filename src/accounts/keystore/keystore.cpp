@@ -1,0 +1,131 @@
+#include "accounts/keystore/keystore.h"
+
+#include <filesystem>
+
+#include "ethtypes/signer.h"
+
+namespace mistrova::accounts::keystore {
+namespace {
+
+// Absolute and without a trailing separator, so joined paths are canonical.
+std::string absoluteDir(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(dir, ec);
+    if (ec) path = dir;
+    std::string out = path.lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+KeyStore::KeyStore(const std::string& keyDir, std::uint64_t scryptN, std::uint64_t scryptP,
+                   std::shared_ptr<const IChainAdapter> adapter, SteadyClock clock)
+    : adapter_(adapter),
+      storage_(absoluteDir(keyDir), scryptN, scryptP, adapter),
+      cache_(storage_.keysDirPath(), adapter, std::move(clock)) {
+    // The first access fills the cache.
+    cache_.maybeReload();
+}
+
+KeyStore::~KeyStore() { cache_.close(); }
+
+std::vector<AccountPtr> KeyStore::Accounts() { return cache_.accounts(); }
+
+bool KeyStore::HasAddress(std::string_view address) { return cache_.hasAddress(address); }
+
+Result<AccountPtr> KeyStore::Find(const Account& account, AmbiguousAddrError* ambiguous) {
+    return cache_.find(account, ambiguous);
+}
+
+Result<KeyStore::Decrypted> KeyStore::getDecryptedKey(const Account& account, std::string_view password) {
+    auto found = Find(account);
+    if (!found) return fail(found.error());
+    auto key = storage_.GetKey((*found)->GetAddress(), (*found)->GetUrl().Path, password);
+    if (!key) return fail(key.error());
+    return Decrypted{*found, std::move(*key)};
+}
+
+Result<AccountPtr> KeyStore::storeNewKey(const Key& key, std::string_view password) {
+    const std::string address = key.GetStringAddress();
+    const std::string path = storage_.JoinPath(keyFileName(address));
+    AccountPtr account = adapter_->NewAccount(address, URL{"keystore", path});
+    if (auto ok = storage_.StoreKey(path, key, password); !ok) return fail(ok.error());
+    cache_.add(account);
+    return account;
+}
+
+Result<AccountPtr> KeyStore::NewAccount(std::string_view password) {
+    auto key = adapter_->NewKey(crypto::systemRandom());
+    if (!key) return fail(key.error());
+    auto account = storeNewKey(**key, password);
+    (*key)->ZeroKey();
+    return account;
+}
+
+Result<AccountPtr> KeyStore::ImportKey(Key& key, std::string_view password, AccountPtr* existing) {
+    std::lock_guard lock(importMu_);
+    struct WipeOnExit {
+        Key& key;
+        ~WipeOnExit() { key.ZeroKey(); }
+    } wipeOnExit{key};
+
+    const std::string address = key.GetStringAddress();
+    if (HasAddress(address)) {
+        if (existing != nullptr) {
+            auto probe = adapter_->NewAccount(address, URL{});
+            auto found = Find(*probe);
+            *existing = found ? *found : adapter_->NewNullAccount();
+        }
+        return fail(ErrAccountAlreadyExists());
+    }
+    return storeNewKey(key, password);
+}
+
+Status KeyStore::Update(const Account& account, std::string_view oldPassword, std::string_view newPassword) {
+    auto decrypted = getDecryptedKey(account, oldPassword);
+    if (!decrypted) return fail(decrypted.error());
+    auto stored = storage_.StoreKey(decrypted->account->GetUrl().Path, *decrypted->key, newPassword);
+    decrypted->key->ZeroKey();
+    return stored;
+}
+
+Result<std::vector<std::uint8_t>> KeyStore::SignHashWithPassphrase(const Account& account, std::string_view password,
+                                                                   std::span<const std::uint8_t> hash) {
+    auto decrypted = getDecryptedKey(account, password);
+    if (!decrypted) return fail(decrypted.error());
+    auto signature = decrypted->key->SignHash(hash);
+    decrypted->key->ZeroKey();
+    return signature;
+}
+
+Result<std::vector<std::uint8_t>> KeyStore::SignMessageWithPassphrase(std::string_view address,
+                                                                      std::string_view password,
+                                                                      std::span<const std::uint8_t> message) {
+    AccountPtr account = cache_.getByAddress(address);
+    if (!account) return fail("account is not exists");
+    auto decrypted = getDecryptedKey(*account, password);
+    if (!decrypted) return fail(decrypted.error());
+    auto signature = decrypted->key->SignMessage(message);
+    decrypted->key->ZeroKey();
+    return signature;
+}
+
+Result<ethtypes::SignedDynamicFeeTx> KeyStore::SignTxWithPassphrase(const Account& account, std::string_view password,
+                                                                    const ethtypes::DynamicFeeTx& tx,
+                                                                    const ethtypes::U256& chainId) {
+    auto decrypted = getDecryptedKey(account, password);
+    if (!decrypted) return fail(decrypted.error());
+    const auto* secp = std::get_if<Secp256k1PrivateKey>(&decrypted->key->GetPrivateKey());
+    Result<ethtypes::SignedDynamicFeeTx> signedTx = fail("can not get private key");
+    if (secp != nullptr) signedTx = ethtypes::latestSignerForChainId(chainId).sign(tx, secp->scalar.span());
+    decrypted->key->ZeroKey();
+    return signedTx;
+}
+
+std::unique_ptr<KeyStore> NewKeyStore(const std::string& keyDir, std::uint64_t scryptN, std::uint64_t scryptP,
+                                      std::shared_ptr<const IChainAdapter> adapter, SteadyClock clock) {
+    return std::make_unique<KeyStore>(keyDir, scryptN, scryptP, std::move(adapter), std::move(clock));
+}
+
+}  // namespace mistrova::accounts::keystore

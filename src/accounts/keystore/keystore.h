@@ -1,0 +1,81 @@
+#pragma once
+// One folder of encrypted key files for one chain kind. There is no
+// unlocked state: every signing operation takes the password, decrypts the
+// key for that one call and wipes it before returning.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "accounts/keystore/account_cache.h"
+#include "accounts/keystore/errors.h"
+#include "accounts/keystore/passphrase.h"
+#include "ethtypes/dynamic_fee_tx.h"
+#include "ethtypes/u256.h"
+
+namespace mistrova::accounts::keystore {
+
+class KeyStore {
+public:
+    KeyStore(const std::string& keyDir, std::uint64_t scryptN, std::uint64_t scryptP,
+             std::shared_ptr<const IChainAdapter> adapter, SteadyClock clock);
+    ~KeyStore();
+    KeyStore(const KeyStore&) = delete;
+    KeyStore& operator=(const KeyStore&) = delete;
+
+    // The cached accounts in file-path order (rescanned at most every 2 s).
+    [[nodiscard]] std::vector<AccountPtr> Accounts();
+    // Exact address text; for the Ethereum family the EIP-55 form with "0x".
+    [[nodiscard]] bool HasAddress(std::string_view address);
+    // ErrNoMatch(), or "multiple keys match address (...)"; a bare file name
+    // in the account's URL is completed with the key folder.
+    [[nodiscard]] Result<AccountPtr> Find(const Account& account, AmbiguousAddrError* ambiguous = nullptr);
+
+    // Generates a key, stores it (written, read back, verified, renamed) and caches the account.
+    [[nodiscard]] Result<AccountPtr> NewAccount(std::string_view password);
+    // Stores the given key under the password; the key is wiped whatever the
+    // outcome. An address that already has a file gives ErrAccountAlreadyExists()
+    // and writes nothing; *existing then receives the account when exactly one file holds it.
+    [[nodiscard]] Result<AccountPtr> ImportKey(Key& key, std::string_view password, AccountPtr* existing = nullptr);
+    // Re-encrypts the account's file under a new password, in place.
+    [[nodiscard]] Status Update(const Account& account, std::string_view oldPassword, std::string_view newPassword);
+
+    [[nodiscard]] Result<std::vector<std::uint8_t>> SignHashWithPassphrase(const Account& account,
+                                                                           std::string_view password,
+                                                                           std::span<const std::uint8_t> hash);
+    // Looks the account up by exact address text ("account is not exists").
+    [[nodiscard]] Result<std::vector<std::uint8_t>> SignMessageWithPassphrase(std::string_view address,
+                                                                              std::string_view password,
+                                                                              std::span<const std::uint8_t> message);
+    // Only a secp256k1 key can sign ("can not get private key" otherwise).
+    [[nodiscard]] Result<ethtypes::SignedDynamicFeeTx> SignTxWithPassphrase(const Account& account,
+                                                                            std::string_view password,
+                                                                            const ethtypes::DynamicFeeTx& tx,
+                                                                            const ethtypes::U256& chainId);
+
+    [[nodiscard]] const IkeyStore& storage() const { return storage_; }
+    [[nodiscard]] const IChainAdapter& adapter() const { return *adapter_; }
+    [[nodiscard]] const std::string& keyDir() const { return storage_.keysDirPath(); }
+
+private:
+    struct Decrypted {
+        AccountPtr account;
+        KeyPtr key;
+    };
+    [[nodiscard]] Result<Decrypted> getDecryptedKey(const Account& account, std::string_view password);
+    [[nodiscard]] Result<AccountPtr> storeNewKey(const Key& key, std::string_view password);
+
+    std::shared_ptr<const IChainAdapter> adapter_;
+    KeyStorePassphrase storage_;
+    AccountCache cache_;
+    std::mutex importMu_;
+};
+
+// scryptN, scryptP: the cost of the files it writes (keyFileScryptCost()).
+[[nodiscard]] std::unique_ptr<KeyStore> NewKeyStore(const std::string& keyDir, std::uint64_t scryptN,
+                                                    std::uint64_t scryptP,
+                                                    std::shared_ptr<const IChainAdapter> adapter,
+                                                    SteadyClock clock = &std::chrono::steady_clock::now);
+
+}  // namespace mistrova::accounts::keystore

@@ -1,0 +1,134 @@
+#include "accounts/sol/sol_key.h"
+
+#include <nlohmann/json.hpp>
+
+#include "base/diagnostics.h"
+#include "crypto/base58.h"
+#include "crypto/ed25519.h"
+
+namespace mistrova::accounts::sol {
+namespace {
+
+const Ed25519PrivateKey* ed(const PrivateKey& key) { return std::get_if<Ed25519PrivateKey>(&key); }
+
+std::span<const std::uint8_t> publicHalf(const Ed25519PrivateKey& key) { return key.key.span().subspan(32, 32); }
+
+Result<std::string> stringMember(const nlohmann::json& object, const char* name) {
+    auto it = object.find(name);
+    if (it == object.end() || it->is_null()) return std::string();
+    if (!it->is_string()) return fail(std::string("plain key: \"") + name + "\" must be a string");
+    return it->get<std::string>();
+}
+
+}  // namespace
+
+Status validatePrivateKey(std::span<const std::uint8_t> key) {
+    if (key.size() != 64) {
+        return fail("invalid private key size, expected 64, got " + std::to_string(key.size()));
+    }
+    if (!crypto::isOnCurve(key.subspan(32, 32))) {
+        return fail("the corresponding public key is NOT on the ed25519 curve");
+    }
+    return {};
+}
+
+SolKey::SolKey(const crypto::Uuid& id, Ed25519PrivateKey&& key) : id_(id) {
+    auto pub = publicHalf(key);
+    address_.assign(pub.begin(), pub.end());
+    privateKey_ = std::move(key);
+}
+
+SecureBytes SolKey::GetByte() const {
+    const auto* key = ed(privateKey_);
+    return key ? key->key.clone() : SecureBytes();
+}
+
+std::string SolKey::GetStringAddress() const {
+    const auto* key = ed(privateKey_);
+    std::string text = key ? crypto::base58Encode(publicHalf(*key)) : std::string();
+    diag("sol GetStringAddress:" + text);
+    return text;
+}
+
+std::string SolKey::GetAddress() const { return crypto::base58Encode(address_); }
+
+bool SolKey::Is(std::string_view address) const {
+    auto bytes = crypto::base58Decode(address);
+    if (!bytes || bytes->size() != 32 || address_.size() != 32) return false;
+    std::uint8_t diff = 0;
+    for (std::size_t i = 0; i < 32; ++i) diff |= static_cast<std::uint8_t>((*bytes)[i] ^ address_[i]);
+    return diff == 0;
+}
+
+Result<SecureString> SolKey::MarshalJSON() const {
+    const SecureBytes key = GetByte();
+    nlohmann::ordered_json out;
+    out["address"] = crypto::base58Encode(address_);
+    out["privatekey"] = crypto::base58Encode(key.span());
+    out["id"] = GetID();
+    out["version"] = 3;
+    SecureString text(out.dump());
+    wipe(out["privatekey"].get_ref<std::string&>());
+    return text;
+}
+
+Result<std::vector<std::uint8_t>> SolKey::SignHash(std::span<const std::uint8_t>) const {
+    return fail("not support");
+}
+
+Result<std::vector<std::uint8_t>> SolKey::SignMessage(std::span<const std::uint8_t> message) const {
+    const auto* key = ed(privateKey_);
+    auto sig = key ? crypto::ed25519Sign(key->key.span(), message) : Result<crypto::Ed25519Signature>(fail("no private key"));
+    if (!sig) {
+        diag("sol sign hash error:" + sig.error().message);
+        return fail(sig.error());
+    }
+    return std::vector<std::uint8_t>(sig->begin(), sig->end());
+}
+
+Status SolKey::UnmarshalJSON(std::string_view text) {
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded() || !value.is_object()) return fail("plain key: invalid JSON");
+    auto id = stringMember(value, "id");
+    if (!id) return fail(id.error());
+    auto uuid = crypto::parseUuid(*id);
+    if (!uuid) return fail(uuid.error());
+    id_ = *uuid;
+
+    auto addressText = stringMember(value, "address");
+    if (!addressText) return fail(addressText.error());
+    auto keyText = stringMember(value, "privatekey");
+    if (!keyText) return fail(keyText.error());
+    SecureString keyBase58(std::move(*keyText));
+    if (auto it = value.find("privatekey"); it != value.end() && it->is_string()) wipe(it->get_ref<std::string&>());
+
+    auto address = crypto::base58Decode(*addressText);
+    if (!address) return fail(address.error());
+    auto raw = crypto::base58Decode(keyBase58.str());
+    if (!raw) return fail(raw.error());
+    SecureBytes key = SecureBytes::adopt(std::move(*raw));
+    if (auto ok = validatePrivateKey(key.span()); !ok) return ok;
+
+    auto pub = key.span().subspan(32, 32);
+    if (address->size() == 32 && std::equal(address->begin(), address->end(), pub.begin())) {
+        address_.assign(pub.begin(), pub.end());
+        privateKey_ = Ed25519PrivateKey{std::move(key)};
+    } else {
+        diag("address :" + *addressText + " != " + crypto::base58Encode(pub));
+    }
+    return {};
+}
+
+void SolKey::ZeroKey() {
+    if (auto* key = std::get_if<Ed25519PrivateKey>(&privateKey_)) wipe(key->key.data(), key->key.size());
+}
+
+Result<KeyPtr> NewKeyFromBase58(std::string_view text) {
+    auto raw = crypto::base58Decode(text);
+    if (!raw) return fail(raw.error());
+    SecureBytes key = SecureBytes::adopt(std::move(*raw));
+    if (auto ok = validatePrivateKey(key.span()); !ok) return fail(ok.error());
+    return KeyPtr(std::make_unique<SolKey>(crypto::newRandomUuid(), Ed25519PrivateKey{std::move(key)}));
+}
+
+}  // namespace mistrova::accounts::sol

@@ -1,0 +1,38 @@
+#pragma once
+// Password-based key derivation: scrypt (libsodium) and PBKDF2-HMAC-SHA256
+// (OpenSSL). Parameters come from key files that anyone may hand us, so they
+// are checked against fixed ceilings before anything is allocated.
+#include <cstdint>
+#include <span>
+
+#include "base/error.h"
+#include "base/secure_bytes.h"
+
+namespace mistrova::crypto {
+
+// Working memory of scrypt (128 * r * N bytes, and 128 * r * p for the
+// block buffer) above this is refused: 1 GiB, four times the cost we write.
+inline constexpr std::uint64_t kMaxScryptMemory = std::uint64_t{1} << 30;
+// N * r * p above this is refused: 32 times the cost we write (about half a
+// minute), so a file with a huge p cannot occupy the machine for hours.
+inline constexpr std::uint64_t kMaxScryptWork = std::uint64_t{1} << 26;
+// PBKDF2 iteration counts above this are refused (the published files use 262144).
+inline constexpr std::uint64_t kMaxPbkdf2Iterations = 10'000'000;
+// Derived lengths outside [32, 1024] are refused: the key files need 32.
+inline constexpr std::uint64_t kMinDerivedKeyLength = 32;
+inline constexpr std::uint64_t kMaxDerivedKeyLength = 1024;
+
+// Cheap checks only; no derivation, no allocation.
+[[nodiscard]] Status checkScryptParams(std::uint64_t n, std::uint64_t r, std::uint64_t p, std::uint64_t dklen);
+[[nodiscard]] Status checkPbkdf2Params(std::uint64_t iterations, std::uint64_t dklen);
+
+[[nodiscard]] Result<SecureBytes> scrypt(std::span<const std::uint8_t> password,
+                                         std::span<const std::uint8_t> salt,
+                                         std::uint64_t n, std::uint64_t r, std::uint64_t p,
+                                         std::uint64_t dklen);
+
+[[nodiscard]] Result<SecureBytes> pbkdf2HmacSha256(std::span<const std::uint8_t> password,
+                                                   std::span<const std::uint8_t> salt,
+                                                   std::uint64_t iterations, std::uint64_t dklen);
+
+}  // namespace mistrova::crypto
