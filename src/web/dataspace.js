@@ -1,0 +1,286 @@
+// The data space page: lists the notes masked, shows, hides, changes and
+// deletes them, and adds new ones. Every call passes the password typed into
+// the page again; nothing else keeps it. Names and contents reach the page
+// only as field values, never as markup or script text: the row actions name
+// element ids, and the functions read the note from the fields.
+
+var number = 0;            // rows built since the page was built; keeps ids unique
+var g_items = new Map();   // note name -> 0 masked, 1 shown (a Map: any name is a plain key)
+var DATASPACE_MASK = '**********';
+
+function dataspace_byId(id) {
+    return document.getElementById(id);
+}
+
+function dataspace_password() {
+    const field = dataspace_byId('dataspace_pass');
+    return field ? field.value : '';
+}
+
+// A label of this page, or the markup's default while no labels are loaded.
+function dataspace_label(key, fallback) {
+    return gGetRes(key) || fallback;
+}
+
+// An answer as {Code, Msg}; a text that is not an envelope is shown as it came.
+function dataspace_parse(text) {
+    try {
+        const answer = JSON.parse(text);
+        if (answer && typeof answer === 'object') return answer;
+    } catch (error) {
+        // fall through
+    }
+    return { Code: -1, Msg: text };
+}
+
+async function dataspace_showCode(code) {
+    MYDIALOG.ShowDiv(await doGetMsg(String(code)));
+}
+
+// Fewer than 8 characters counts code points, so an emoji counts once.
+function dataspace_isShort(password) {
+    return !password || Array.from(password).length < 8;
+}
+
+// The order of the store (bytes of UTF-8, which is code-point order).
+// Object keys come back integer-like names first, so the list's order is
+// restored here.
+function dataspace_byteOrder(a, b) {
+    const x = Array.from(a);
+    const y = Array.from(b);
+    const shared = Math.min(x.length, y.length);
+    for (let i = 0; i < shared; i++) {
+        const d = x[i].codePointAt(0) - y[i].codePointAt(0);
+        if (d !== 0) return d;
+    }
+    return x.length - y.length;
+}
+
+function dataspace_setLoadMode(load) {
+    const button = dataspace_byId('dataspace_load');
+    if (!button) return;
+    if (load) {
+        button.textContent = dataspace_label('dataspace_load', '加载');
+        button.onclick = () => dataspace_fun_load();
+    } else {
+        button.textContent = dataspace_label('dataspace_init', '初始化密码');
+        button.onclick = () => dataspace_fun_init();
+    }
+}
+
+async function initPage() {
+    number = 0;
+    g_items = new Map();
+    const button = dataspace_byId('dataspace_load');
+    if (button) button.onclick = () => dataspace_fun_load();
+    await gLoadRes();
+    const answer = await doCheckDataSpace();
+    const code = dataspace_parse(answer).Code;
+    if (code === 38) dataspace_setLoadMode(false);
+    else if (code !== 37) showResult(answer);
+}
+
+async function dataspace_fun_init() {
+    const password = dataspace_password();
+    if (dataspace_isShort(password)) {
+        await dataspace_showCode(39);
+        return;
+    }
+    const answer = await doInitDataSpace(password);
+    showResult(answer);
+    if (dataspace_parse(answer).Code === 0) dataspace_setLoadMode(true);
+}
+
+async function dataspace_fun_load() {
+    if (await loadDataSpace()) await dataspace_showCode(0);
+}
+
+// Rebuilds the rows from the store; a failure is shown and leaves the rows as they were.
+async function loadDataSpace() {
+    const answer = await doGetDataSpace(dataspace_password());
+    if (!answer) return true;
+    const result = dataspace_parse(answer);
+    if (result.Code !== 0) {
+        showResult(answer);
+        return false;
+    }
+    const table = dataspace_byId('dataspace_table');
+    if (!table) return false;  // the page was left while the call ran
+    const names = Object.keys(JSON.parse(result.Msg)).sort(dataspace_byteOrder);
+    while (table.rows.length > 1) table.deleteRow(1);
+    g_items = new Map();
+    for (const name of names) {
+        initTr(name);
+        g_items.set(name, 0);
+    }
+    return true;
+}
+
+function dataspace_sizeArea(area) {
+    area.style.width = '500px';
+    area.style.height = '25px';
+}
+
+function dataspace_newArea(id, value) {
+    const area = document.createElement('textarea');
+    area.id = id;
+    area.value = value;
+    dataspace_sizeArea(area);
+    area.style.fontSize = '16px';
+    area.style.verticalAlign = 'bottom';
+    area.style.overflow = 'auto';
+    return area;
+}
+
+function dataspace_newNameField(id, value, readOnly) {
+    const field = document.createElement('input');
+    field.type = 'text';
+    field.id = id;
+    field.value = value;
+    field.readOnly = readOnly;
+    field.style.width = '200px';
+    return field;
+}
+
+function dataspace_newButton(label, width, onclick) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'button1';
+    button.style.width = width;
+    button.textContent = label;
+    button.onclick = onclick;
+    return button;
+}
+
+function dataspace_appendRow(cells) {
+    const row = dataspace_byId('dataspace_table').insertRow(-1);
+    for (const content of cells) {
+        const cell = row.insertCell(-1);
+        for (const element of content) cell.appendChild(element);
+    }
+    return row;
+}
+
+// A loaded note: its name, the mask and the row-action button.
+function initTr(name) {
+    const n = number++;
+    const nameId = 'dataspace_name' + n;
+    const contentId = 'dataspace_content' + n;
+    const buttonId = 'dataspace_button' + n;
+    const button = dataspace_newButton('\u2193', '50px', null);
+    button.id = buttonId;
+    button.onmouseenter = () => dataspace_func_showfunc(buttonId, nameId, contentId);
+    button.onmouseleave = (event) => dataspace_func_mouseout(event, nameId, contentId);
+    dataspace_appendRow([
+        [dataspace_newNameField(nameId, name, true)],
+        [dataspace_newArea(contentId, DATASPACE_MASK)],
+        [button],
+    ]);
+}
+
+// An empty row for a new note, with its Recover and Save buttons.
+function addNewTr() {
+    const n = number++;
+    const nameId = 'dataspace_name' + n;
+    const contentId = 'dataspace_content' + n;
+    dataspace_appendRow([
+        [dataspace_newNameField(nameId, '', false)],
+        [dataspace_newArea(contentId, '')],
+        [
+            dataspace_newButton(dataspace_label('dataspace_recover', '还原'), '100px',
+                                () => dataspace_fun_recover(nameId, contentId)),
+            dataspace_newButton(dataspace_label('dataspace_save', '保存'), '100px',
+                                () => dataspace_fun_save(nameId, contentId)),
+        ],
+    ]);
+}
+
+function dataspace_fun_addNew() {
+    addNewTr();
+}
+
+function dataspace_nameOf(nameId) {
+    const field = dataspace_byId(nameId);
+    return field ? field.value : '';
+}
+
+async function dataspace_fun_save(nameId, contentId) {
+    const area = dataspace_byId(contentId);
+    const answer = await doSaveDataSpace(dataspace_nameOf(nameId), area ? area.value : '', dataspace_password());
+    const result = dataspace_parse(answer);
+    MYDIALOG.ShowDiv(result.Msg);
+    if (result.Code === 0) await loadDataSpace();
+}
+
+async function dataspace_fun_show(nameId, contentId) {
+    const name = dataspace_nameOf(nameId);
+    const result = dataspace_parse(await doGetDataItem(dataspace_password(), name));
+    if (result.Code !== 0) {
+        MYDIALOG.ShowDiv(result.Msg);
+        return;
+    }
+    const area = dataspace_byId(contentId);
+    if (!area) return;
+    area.value = result.Msg;
+    g_items.set(name, 1);
+}
+
+function dataspace_fun_hide(nameId, contentId) {
+    const area = dataspace_byId(contentId);
+    if (!area) return;
+    area.value = DATASPACE_MASK;
+    g_items.set(dataspace_nameOf(nameId), 0);
+    dataspace_sizeArea(area);
+}
+
+function dataspace_fun_recover(nameId, contentId) {
+    const area = dataspace_byId(contentId);
+    if (area) dataspace_sizeArea(area);
+}
+
+// Only a shown note can be changed: otherwise the mask itself would be saved.
+async function dataspace_fun_change(nameId, contentId) {
+    const name = dataspace_nameOf(nameId);
+    if (g_items.get(name) !== 1) {
+        await dataspace_showCode(45);
+        return;
+    }
+    const area = dataspace_byId(contentId);
+    const content = area ? area.value : '';
+    const question = (await doGetMsg('41')) + ':\r\n' + content;
+    if (!(await MYDIALOG.ShowConfirmDiv(question))) return;
+    showResult(await doChangeDataSpace(name, content, dataspace_password()));
+}
+
+async function dataspace_fun_delete(nameId, contentId) {
+    const name = dataspace_nameOf(nameId);
+    if (!(await MYDIALOG.ShowConfirmDiv(await doGetMsg('42')))) return;
+    const result = dataspace_parse(await doDeleteDataSpace(name, dataspace_password()));
+    MYDIALOG.ShowDiv(result.Msg);
+    if (result.Code === 0) await loadDataSpace();
+}
+
+// The row-action menu of a loaded row. The click texts carry element ids
+// only (made here from the row number), never a note's name.
+function dataspace_func_showfunc(buttonId, nameId, contentId) {
+    for (const id of [nameId, contentId]) {
+        const element = dataspace_byId(id);
+        if (element) element.classList.add('highlight');
+    }
+    clearFunc();
+    const args = "('" + nameId + "','" + contentId + "')";
+    addFuncToMenu('dataspace_fun_show' + args, gGetRes('dataspace_show'));
+    addFuncToMenu('dataspace_fun_hide' + args, gGetRes('dataspace_hide'));
+    addFuncToMenu('dataspace_fun_recover' + args, gGetRes('dataspace_recover'));
+    addFuncToMenu('dataspace_fun_change' + args, gGetRes('dataspace_change'));
+    addFuncToMenu('dataspace_fun_delete' + args, gGetRes('dataspace_delete'));
+    onFuncMenu(buttonId);
+}
+
+function dataspace_func_mouseout(event, nameId, contentId) {
+    for (const id of [nameId, contentId]) {
+        const element = dataspace_byId(id);
+        if (element) element.classList.remove('highlight');
+    }
+    onFuncOut(event);
+}
