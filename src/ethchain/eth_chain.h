@@ -7,6 +7,16 @@ namespace mistrova {
 class EthChain : public UnsupportedChain {
 public:
     std::string CheckNode() override;
+
+    // Accounts: create, list, name, import, export, change password.
+    std::string NewAccount(const std::string& pass, const std::string& walletName) override;
+    std::string GetAccounts() override;
+    std::string ChangeAccountName(const std::string& address, const std::string& name) override;
+    std::string GetAccountName(const std::string& address) override;
+    std::string ImportAccount(const std::string& pa, const std::string& name, const std::string& kk) override;
+    std::string ExportAccount(const std::string& add, const std::string& pa) override;
+    std::string ChangeAccountPass(const std::string& atype, const std::string& address, const std::string& oldPass,
+                                  const std::string& newPass) override;
 };
 
 }  // namespace mistrova

@@ -1,0 +1,95 @@
+#include <algorithm>
+
+#include "accounts/eth/eth_key.h"
+#include "accounts/keystore/errors.h"
+#include "base/diagnostics.h"
+#include "base/secure_bytes.h"
+#include "common/msg.h"
+#include "crypto/secp256k1.h"
+#include "ethchain/accounts_key.h"
+#include "ethchain/accounts_names.h"
+#include "ethchain/eth_chain.h"
+#include "ethchain/init.h"
+
+namespace mistrova {
+namespace {
+
+int hexNibble(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Hexadecimal digits only, an even number of them, no "0x". Decodes straight
+// into a wiping buffer, so that no copy of the key's bytes is left behind
+// when a later digit turns out to be bad.
+Result<SecureBytes> decodeKeyHex(const std::string& text) {
+    if (text.size() % 2 != 0) return fail("odd length hex string");
+    SecureBytes bytes(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int nibble = hexNibble(text[i]);
+        if (nibble < 0) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            return fail("invalid hex character at position " + std::to_string(i) + " (byte " +
+                        std::to_string(byte) + ")");
+        }
+        bytes[i / 2] = static_cast<std::uint8_t>(bytes[i / 2] << 4 | nibble);
+    }
+    return bytes;
+}
+
+// The digits are a big-endian number: leading zero bytes are dropped and the
+// value is placed right-aligned in 32 bytes. Refuses zero (the empty text
+// included), more than 32 significant bytes, and values not below the
+// group order, before anything is written.
+Result<SecureBytes> scalarFromBytes(const SecureBytes& bytes) {
+    const auto span = bytes.span();
+    const auto first = std::find_if(span.begin(), span.end(), [](std::uint8_t b) { return b != 0; });
+    const auto significant = static_cast<std::size_t>(span.end() - first);
+    if (significant == 0) return fail("invalid private key, zero or negative");
+    if (significant > 32) return fail("invalid private key, longer than 32 bytes");
+    SecureBytes scalar(32);
+    std::copy(first, span.end(), scalar.data() + (32 - significant));
+    if (auto ok = crypto::checkSecp256k1Secret(scalar.span()); !ok) return fail(ok.error());
+    return scalar;
+}
+
+Result<accounts::KeyPtr> keyFromText(const std::string& kk) {
+    auto bytes = decodeKeyHex(kk);
+    if (!bytes) return fail(bytes.error());
+    auto scalar = scalarFromBytes(*bytes);
+    if (!scalar) return fail(scalar.error());
+    auto key = accounts::eth::secp256k1KeyFromBytes(scalar->span());
+    if (!key) return fail(key.error());
+    return accounts::eth::NewKeyFromECDSA(std::move(*key));
+}
+
+}  // namespace
+
+std::string EthChain::ImportAccount(const std::string& pa, const std::string& name, const std::string& kk) {
+    auto key = keyFromText(kk);
+    if (!key) return GetResult(7, key.error().message);
+    accounts::Key& k = **key;
+    struct WipeOnExit {
+        accounts::Key& key;
+        ~WipeOnExit() { key.ZeroKey(); }
+    } wipeOnExit{k};
+
+    auto* ks = ethchain::keyStore();
+    if (ks == nullptr) return GetResult(1, ethchain::noKeyStoreText());
+    const std::string address = k.GetStringAddress();
+    // An account we already hold keeps its key file and its name.
+    if (ks->HasAddress(address)) return GetResult(35);
+
+    auto imported = ks->ImportKey(k, pa);
+    if (!imported) {
+        if (imported.error() == accounts::keystore::ErrAccountAlreadyExists()) return GetResult(35);
+        // Code 0 must mean stored and named: a key file that could not be
+        // written is a failure of its own.
+        return GetResult(1, imported.error().message);
+    }
+    return ethchain::nameNewAccount(address, name);
+}
+
+}  // namespace mistrova
