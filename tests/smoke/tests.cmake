@@ -1,9 +1,5 @@
 # The real program in a real window under Xvfb: start-up, window, first page,
 # the code-23 dialog, and a clean exit when the window is closed.
-pkg_check_modules(SMOKE_X11 REQUIRED IMPORTED_TARGET x11)
-add_executable(mistrova-smoke-close ${CMAKE_CURRENT_LIST_DIR}/close_window.cpp)
-target_link_libraries(mistrova-smoke-close PRIVATE PkgConfig::SMOKE_X11)
-
 if(TARGET mistrova)
   set(smoke_app $<TARGET_FILE:mistrova>)
 else()
@@ -11,7 +7,18 @@ else()
   # missing window is never mistaken for a pass.
   set(smoke_app ${PROJECT_BINARY_DIR}/mistrova)
 endif()
+
+# Sends the close request a window manager would send (there is none under Xvfb).
+pkg_check_modules(SMOKE_X11 IMPORTED_TARGET x11)
+if(SMOKE_X11_FOUND)
+  add_executable(mistrova-smoke-close ${CMAKE_CURRENT_LIST_DIR}/close_window.cpp)
+  target_link_libraries(mistrova-smoke-close PRIVATE PkgConfig::SMOKE_X11)
+  set(smoke_close $<TARGET_FILE:mistrova-smoke-close>)
+else()
+  set(smoke_close ${CMAKE_CURRENT_BINARY_DIR}/mistrova-smoke-close)
+endif()
+
 add_test(NAME smoke-window
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/smoke.sh ${smoke_app} $<TARGET_FILE:mistrova-smoke-close>
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/smoke.sh ${smoke_app} ${smoke_close}
           ${CMAKE_CURRENT_BINARY_DIR}/smoke-window)
 set_tests_properties(smoke-window PROPERTIES TIMEOUT 240)

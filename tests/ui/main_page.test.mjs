@@ -1,0 +1,278 @@
+// The main page in a real browser against the real native side.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { boundNames, closeDialog, isOpen, launchBrowser, openMainPage, waitForDialog } from './harness.mjs';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
+
+// Opens the page and waits for its start: the wallet page inserted and, with
+// no node set, the code-23 message in the dialog.
+async function started(t) {
+    const session = await openMainPage(browser);
+    t.after(async () => {
+        const code = await session.close();
+        assert.equal(code, 0, 'the bridge host ends cleanly');
+    });
+    const code23 = await session.host.call('doGetMsg', '23');
+    assert.notEqual(code23, '', 'the catalogue has code 23');
+    await waitForDialog(session.page, code23);
+    await session.page.locator('#page_qianbao').waitFor({ state: 'attached' });
+    return { ...session, code23 };
+}
+
+function assertNoPageErrors(session) {
+    assert.deepEqual(session.pageErrors, [], 'no uncaught script errors');
+}
+
+test('every bound function is defined before the page runs', async () => {
+    assert.equal(boundNames().length, 41);
+});
+
+test('start: wallet item highlighted, wallet page shown, code 23 in the dialog', async (t) => {
+    const s = await started(t);
+    const { page } = s;
+    assert.deepEqual(await page.evaluate(() => Array.from(document.getElementsByClassName('active'), (e) => e.id)),
+        ['qianbao']);
+    assert.equal(await page.evaluate(() => getCurrentPage()), 'qianbao');
+    assert.equal(await page.locator('#main_net').inputValue(), 'Ethereum');
+    assert.equal(await page.locator('#fade').isVisible(), true, 'the overlay is up');
+    // Every bound function exists in the page, in the page's own scope.
+    const missing = await page.evaluate((names) => names.filter((n) => typeof window[n] !== 'function'), boundNames());
+    assert.deepEqual(missing, []);
+    // The overlay takes every click while the dialog is open.
+    await assert.rejects(page.locator('#tools').click({ timeout: 500 }));
+    assert.equal(await isOpen(page, 'toolMenu'), false);
+    await closeDialog(page);
+    assert.equal(await page.locator('#fade').isVisible(), false);
+    assertNoPageErrors(s);
+});
+
+test('Tools drop-down opens under its item, closes on System and on a click outside', async (t) => {
+    const s = await started(t);
+    const { page } = s;
+    await closeDialog(page);
+
+    await page.locator('#tools').click();
+    assert.equal(await isOpen(page, 'toolMenu'), true);
+    const item = await page.locator('#tools').boundingBox();
+    const menu = await page.locator('#toolMenu').boundingBox();
+    assert.ok(Math.abs(menu.x - item.x) < 1 && Math.abs(menu.y - (item.y + item.height)) < 1,
+        `drop-down at ${menu.x},${menu.y}, item ends at ${item.x},${item.y + item.height}`);
+
+    await page.locator('#system').hover();
+    assert.equal(await isOpen(page, 'toolMenu'), false, 'moving onto System closes Tools');
+
+    await page.locator('#tools').click();
+    assert.equal(await isOpen(page, 'toolMenu'), true);
+    await page.mouse.click(700, 500);
+    assert.equal(await isOpen(page, 'toolMenu'), false, 'a click outside closes Tools');
+
+    // An entry runs its action and the drop-down closes.
+    await page.locator('#system').click();
+    assert.equal(await isOpen(page, 'systemMenu'), true);
+    await page.locator('#main_about').click();
+    assert.equal(await isOpen(page, 'systemMenu'), false);
+    await page.waitForFunction(() => getCurrentPage() === 'about' && document.getElementById('page_about') !== null);
+    assert.equal(await page.evaluate(() => getCurrentMenu()), 'system');
+    assert.equal(await page.locator('#page_qianbao').count(), 0, 'the previous page was removed');
+    assertNoPageErrors(s);
+});
+
+test('the dialog shows markup characters literally', async (t) => {
+    const s = await started(t);
+    const { page } = s;
+    const cases = [
+        '<b>bold</b> & <img src=x onerror="window.__hit=1">',
+        '"quoted" \'single\' </div><script>window.__hit=1</script>',
+    ];
+    for (const text of cases) {
+        await page.evaluate((m) => MYDIALOG.ShowDiv(m), text);
+        assert.equal(await page.locator('#dialogcontent').textContent(), text);
+        assert.equal(await page.evaluate(() => document.getElementById('dialogcontent').childElementCount), 0);
+    }
+    // The same through the native side: a catalogue text with a detail.
+    await page.evaluate(() => showMsg(23, '<i>node</i>'));
+    await waitForDialog(page, `${s.code23} : <i>node</i>`);
+    await page.evaluate(() => showResult(JSON.stringify({ Code: 1, Msg: '<u>x</u>' })));
+    assert.equal(await page.locator('#dialogcontent').textContent(), '<u>x</u>');
+    assert.equal(await page.evaluate(() => window.__hit), undefined);
+    assertNoPageErrors(s);
+});
+
+test('the confirmation dialog answers true, false, or nothing when closed', async (t) => {
+    const s = await started(t);
+    const { page, host } = s;
+    const labels = JSON.parse(await host.call('doGetRes', 'main'));
+    const cases = [
+        { press: `#dialogcontent button:has-text("${labels.main_ok}")`, answer: true },
+        { press: `#dialogcontent button:has-text("${labels.main_cancel}")`, answer: false },
+        { press: '#main_close', answer: 'no answer' },
+    ];
+    for (const { press, answer } of cases) {
+        await page.evaluate(() => {
+            window.__answer = 'no answer';
+            MYDIALOG.ShowConfirmDiv('Delete <this>?').then((value) => { window.__answer = value; });
+        });
+        await page.locator('#dialogcontent button').first().waitFor({ state: 'visible' });
+        assert.equal(await page.locator('#dialogcontent p').first().textContent(), 'Delete <this>?');
+        assert.deepEqual(await page.locator('#dialogcontent button').allTextContents(),
+            [labels.main_ok, labels.main_cancel]);
+        await page.locator(press).click();
+        await page.locator('#MyDiv').waitFor({ state: 'hidden' });
+        await page.waitForTimeout(200);  // an answer, if any, has arrived by now
+        assert.equal(await page.evaluate(() => window.__answer), answer, `after pressing ${press}`);
+    }
+    assertNoPageErrors(s);
+});
+
+test('changing the network empties the content area and switches the native chain', async (t) => {
+    const s = await started(t);
+    const { page } = s;
+    await closeDialog(page);
+    // A node for the Ethereum family only: the node check tells the chains apart.
+    await page.evaluate(() => doConfig(JSON.stringify({ ethAddress: 'http://127.0.0.1:9' })));
+    assert.equal(JSON.parse(await page.evaluate(() => doCheckNode())).Code, 0);
+
+    // The query page keeps its block while another page is shown.
+    await page.evaluate(() => changePage('tools', 'querytx'));
+    await page.locator('#page_querytx').waitFor({ state: 'attached' });
+    await page.evaluate(() => { document.getElementById('page_querytx').dataset.kept = 'yes'; });
+    await page.evaluate(() => changePage('qianbao', 'qianbao'));
+    await page.locator('#page_qianbao').waitFor({ state: 'attached' });
+    await page.evaluate(() => changePage('tools', 'querytx'));
+    await page.waitForFunction(() => getCurrentPage() === 'querytx');
+    assert.equal(await page.evaluate(() => document.getElementById('page_querytx').dataset.kept), 'yes');
+    await page.evaluate(() => changePage('qianbao', 'qianbao'));
+    await page.locator('#page_qianbao').waitFor({ state: 'attached' });
+    const blocks = () => page.evaluate(() => Array.from(document.getElementById('pageContent').children, (e) => e.id));
+    assert.deepEqual((await blocks()).sort(), ['page_qianbao', 'page_querytx']);
+    await page.evaluate(() => { document.getElementById('page_qianbao').dataset.old = 'yes'; });
+
+    await page.locator('#main_net').selectOption('Solana');
+    await page.waitForFunction(() => {
+        const block = document.getElementById('page_qianbao');
+        return block !== null && block.dataset.old === undefined;
+    });
+    assert.deepEqual(await blocks(), ['page_qianbao'], 'only the rebuilt wallet page is left');
+    assert.equal(await page.evaluate(() => getCurrentPage()), 'qianbao');
+    assert.equal(JSON.parse(await page.evaluate(() => doCheckNode())).Code, 23, 'Solana has no node set');
+
+    await page.evaluate(() => changePage('tools', 'querytx'));
+    await page.locator('#page_querytx').waitFor({ state: 'attached' });
+    assert.equal(await page.evaluate(() => document.getElementById('page_querytx').dataset.kept), undefined,
+        'the query page opens afresh');
+    assertNoPageErrors(s);
+});
+
+// A text field in the content area to copy from and paste into.
+async function addField(page, id, value) {
+    await page.evaluate(([fieldId, text]) => {
+        const field = document.createElement('input');
+        field.type = 'text';
+        field.id = fieldId;
+        field.value = text;
+        document.getElementById('pageContent').appendChild(field);
+    }, [id, value]);
+    return page.locator(`#${id}`);
+}
+
+test('right-click copy takes exactly the selected part of a field; paste goes in at the cursor', async (t) => {
+    const s = await started(t);
+    const { page } = s;
+    await closeDialog(page);
+    const from = await addField(page, 'probe_from', '0x1234abcdEF5678');
+    const to = await addField(page, 'probe_to', 'start-end');
+
+    await from.focus();
+    await from.evaluate((field) => field.setSelectionRange(4, 10));
+    const box = await from.boundingBox();
+    await page.mouse.click(box.x + 40, box.y + box.height / 2, { button: 'right' });
+    assert.equal(await isOpen(page, 'menu'), true);
+    const menu = await page.locator('#menu').boundingBox();
+    assert.ok(Math.abs(menu.x - (box.x + 42)) < 1 && Math.abs(menu.y - (box.y + box.height / 2 + 2)) < 1);
+    assert.equal(Math.round(menu.width), 100);
+    await page.locator('#main_copy').click();
+    assert.equal(await isOpen(page, 'menu'), false);
+    await page.waitForFunction(async () => (await navigator.clipboard.readText()) === '34abcd');
+
+    // A right click inside the selected part keeps it; the paste replaces it.
+    await to.focus();
+    await to.evaluate((field) => field.setSelectionRange(0, 5));
+    const target = await to.boundingBox();
+    await page.mouse.click(target.x + 12, target.y + target.height / 2, { button: 'right' });
+    await page.locator('#main_paste').click();
+    await page.waitForFunction(() => document.getElementById('probe_to').value === '34abcd-end');
+    assertNoPageErrors(s);
+});
+
+test('Ctrl+C copies a field selection and Ctrl+V pastes it once', async (t) => {
+    const s = await started(t);
+    const { page } = s;
+    await closeDialog(page);
+    const from = await addField(page, 'probe_from', 'alpha beta gamma');
+    const to = await addField(page, 'probe_to', '');
+
+    await from.focus();
+    await from.evaluate((field) => field.setSelectionRange(6, 10));
+    await page.keyboard.press('Control+c');
+    await page.waitForFunction(async () => (await navigator.clipboard.readText()) === 'beta');
+
+    await to.focus();
+    await page.keyboard.press('Control+V');
+    await page.waitForFunction(() => document.getElementById('probe_to').value === 'beta');
+    await page.waitForTimeout(200);
+    assert.equal(await to.inputValue(), 'beta', 'the text went in once');
+    assertNoPageErrors(s);
+});
+
+test('labels switch to English after the language is set to "en"', async (t) => {
+    const s = await started(t);
+    const { page, host } = s;
+    const chinese = JSON.parse(await host.call('doGetRes', 'main'));
+    assert.equal(chinese.qianbao, '钱包');
+    await page.waitForFunction((text) => document.getElementById('qianbao').textContent === text, chinese.qianbao);
+
+    const answer = JSON.parse(await page.evaluate(() => doConfig(JSON.stringify({ language: 'en' }))));
+    assert.equal(answer.Code, 0);
+    await page.evaluate(() => initMenu());
+    const cases = { qianbao: 'Wallet', contractasset: 'Contract Asset', transfer: 'Transfer', dataspace: 'Data Space',
+        tools: 'Tools', system: 'System', main_close: 'Close', main_copy: 'Copy', main_query: 'Query Transaction',
+        main_about: 'About Mistrova' };
+    for (const [id, text] of Object.entries(cases)) {
+        assert.equal(await page.locator(`#${id}`).textContent(), text, id);
+    }
+    assert.equal(await page.evaluate(() => gGetMainRes('main_ok')), 'Ok');
+    // The node check now speaks English too.
+    await page.evaluate(() => checkConfig());
+    await waitForDialog(page, await host.call('doGetMsg', '23'));
+    assert.match(await page.locator('#dialogcontent').textContent(), /^The blockchain node has not been configured/);
+    assertNoPageErrors(s);
+});
+
+test('bridge: each answer settles its own call; rejections carry the reason', async (t) => {
+    const s = await started(t);
+    const { page, host } = s;
+    const expected = await Promise.all(['0', '1', '23', '12'].map((code) => host.call('doGetMsg', code)));
+    const got = await page.evaluate(() => Promise.all(['0', '1', '23', '12'].map((code) => doGetMsg(code))));
+    assert.deepEqual(got, expected);
+
+    const outcomes = await page.evaluate(async () => {
+        const settle = (p) => p.then((value) => ({ value }), (reason) => ({ reason }));
+        return Promise.all([
+            settle(doGetBalance()),
+            settle(doGetBalance(5)),
+            settle(doWebLog({ a: 1 })),
+            settle(doWebLog('from the page')),
+            settle(doGetRes(null)),
+        ]);
+    });
+    assert.deepEqual(outcomes[0], { reason: 'function arguments mismatch' });
+    assert.ok(typeof outcomes[1].reason === 'string' && outcomes[1].reason.length > 0, 'a number is refused');
+    assert.ok(typeof outcomes[2].reason === 'string' && outcomes[2].reason.length > 0, 'an object is refused');
+    assert.deepEqual(outcomes[3], { value: null }, 'a function without an answer gives null');
+    assert.deepEqual(outcomes[4], { value: '' }, 'null is an empty text');
+    assertNoPageErrors(s);
+});
