@@ -159,7 +159,7 @@ TEST_F(DataSpaceHost, EmptyNameEmptyContentAndOddBytesRoundTrip) {
     const Case cases[] = {
         {"", "the empty name"},
         {"empty", ""},
-        {"markup", R"(<b onclick="x()">&amp;</b>)"},
+        {"markup", R"html(<b onclick="x()">&amp;</b>)html"},
         {"lines", "first\r\nsecond\n\tthird"},
         {"中文", "数据 🙂"},
     };

@@ -1,0 +1,303 @@
+// The data space pages in a real browser against the real native side.
+import assert from 'node:assert/strict';
+import { chmodSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { closeDialog, launchBrowser, openMainPage, waitForDialog } from './harness.mjs';
+
+const PASS = 'password1';
+const MASK = '**********';
+
+let browser;
+let wrapperDir;
+
+// The host runs with the test's lighter scrypt cost: a small launcher sets
+// the switch and starts the real host, so every page call stays quick.
+function useLightHost() {
+    const real = process.env.MISTROVA_BRIDGE;
+    assert.ok(real, 'MISTROVA_BRIDGE names the bridge host');
+    wrapperDir = mkdtempSync(path.join(tmpdir(), 'mistrova-ui-space-'));
+    const launcher = path.join(wrapperDir, 'bridge');
+    const quoted = `'${real.replaceAll("'", "'\\''")}'`;
+    writeFileSync(launcher, `#!/bin/sh\nMISTROVA_BRIDGE_LIGHT_KDF=1 exec ${quoted} "$@"\n`);
+    chmodSync(launcher, 0o700);
+    process.env.MISTROVA_BRIDGE = launcher;
+}
+
+before(async () => {
+    useLightHost();
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+    if (wrapperDir) rmSync(wrapperDir, { recursive: true, force: true });
+});
+
+// The main page started, answers in English, the start-up dialog closed.
+// `calls` records the name of every native call the page makes.
+async function started(t) {
+    const session = await openMainPage(browser);
+    t.after(async () => {
+        assert.equal(await session.close(), 0, 'the bridge host ends cleanly');
+    });
+    const { page, host } = session;
+    await waitForDialog(page, await host.call('doGetMsg', '23'));
+    assert.equal(JSON.parse(await host.call('doConfig', JSON.stringify({ language: 'en' }))).Code, 0);
+    await closeDialog(page);
+
+    const calls = [];
+    const request = host.request.bind(host);
+    host.request = (r) => {
+        calls.push(r.name);
+        return request(r);
+    };
+    return { ...session, calls, msg: (code) => host.call('doGetMsg', String(code)) };
+}
+
+function assertNoPageErrors(session) {
+    assert.deepEqual(session.pageErrors, [], 'no uncaught script errors');
+}
+
+// Opens the data space page and waits until its button reads `label`.
+async function openSpace(page, label) {
+    await page.locator('#dataspace').click();
+    await page.waitForFunction((text) => {
+        const button = document.getElementById('dataspace_load');
+        return button !== null && button.textContent === text;
+    }, label);
+}
+
+function rowNames(page) {
+    return page.evaluate(() => Array.from(
+        document.querySelectorAll('#dataspace_table input[id^="dataspace_name"]'), (e) => e.value));
+}
+
+function rowContents(page) {
+    return page.evaluate(() => Array.from(
+        document.querySelectorAll('#dataspace_table textarea[id^="dataspace_content"]'), (e) => e.value));
+}
+
+// The row number of a loaded note.
+async function rowOf(page, name) {
+    const id = await page.evaluate((wanted) => {
+        const field = Array.from(document.querySelectorAll('#dataspace_table input[id^="dataspace_name"]'))
+            .find((e) => e.readOnly && e.value === wanted);
+        return field ? field.id : null;
+    }, name);
+    assert.ok(id, `a loaded row named ${JSON.stringify(name)}`);
+    return id.slice('dataspace_name'.length);
+}
+
+// Opens a row's action menu and picks the entry with that label.
+async function rowAction(page, n, label) {
+    await page.locator(`#dataspace_button${n}`).hover();
+    const entries = page.locator('#funcMenu .menu');
+    assert.deepEqual(await entries.allTextContents(), ['Show', 'Hide', 'Recover', 'Change', 'Delete']);
+    await entries.filter({ hasText: new RegExp(`^${label}$`) }).click();
+}
+
+async function loadWith(page, password) {
+    await page.locator('#dataspace_pass').fill(password);
+    await page.locator('#dataspace_load').click();
+}
+
+async function saveNotes(host, notes) {
+    for (const [name, content] of notes) {
+        assert.equal(JSON.parse(await host.call('doSaveDataSpace', name, content, PASS)).Code, 0, name);
+    }
+}
+
+test('initialise: a short password is refused before any call, then the button turns to Load', async (t) => {
+    const s = await started(t);
+    const { page, host, calls } = s;
+    await openSpace(page, 'Initialize Password');
+    assert.equal(await page.locator('#dataspace_auth').textContent(), 'Personal Data Space Password');
+
+    calls.length = 0;
+    await loadWith(page, '1234567');
+    await waitForDialog(page, await s.msg(39));
+    assert.ok(!calls.includes('doInitDataSpace'), `calls: ${calls}`);
+    assert.equal(JSON.parse(await host.call('doCheckDataSpace')).Code, 38);
+    await closeDialog(page);
+
+    await loadWith(page, '12345678');
+    await waitForDialog(page, 'Success');
+    assert.equal(await page.locator('#dataspace_load').textContent(), 'Load');
+    assert.equal(JSON.parse(await host.call('doCheckDataSpace')).Code, 37);
+    await closeDialog(page);
+
+    // The button now loads: the new space is empty.
+    await loadWith(page, '12345678');
+    await waitForDialog(page, 'Success');
+    assert.deepEqual(await rowNames(page), []);
+    assertNoPageErrors(s);
+});
+
+test('load lists every note masked, as text; a wrong password leaves the rows', async (t) => {
+    const s = await started(t);
+    const { page, host } = s;
+    await host.call('doInitDataSpace', PASS);
+    const markup = '<img src=x onerror="window.__hit=1">';
+    await saveNotes(host, [['b', 'bravo'], ['a', 'alpha'], ['10', 'ten'], ['9', 'nine'], [markup, markup]]);
+    await openSpace(page, 'Load');
+
+    await loadWith(page, PASS);
+    await waitForDialog(page, 'Success');
+    assert.deepEqual(await rowNames(page), ['10', '9', markup, 'a', 'b'], 'the store\'s byte order');
+    assert.deepEqual(await rowContents(page), [MASK, MASK, MASK, MASK, MASK]);
+    assert.equal(await page.locator('#dataspace_table img').count(), 0);
+    await closeDialog(page);
+
+    // Shown contents are text too.
+    await rowAction(page, await rowOf(page, markup), 'Show');
+    await page.waitForFunction((n) => document.getElementById(`dataspace_content${n}`).value !== '**********',
+        await rowOf(page, markup));
+    assert.equal(await page.locator('#dataspace_table img').count(), 0);
+    assert.equal(await page.evaluate(() => window.__hit), undefined);
+
+    await loadWith(page, 'wrong password');
+    await waitForDialog(page, 'Failed:Password Error');
+    assert.deepEqual(await rowNames(page), ['10', '9', markup, 'a', 'b']);
+    assertNoPageErrors(s);
+});
+
+test('show and hide; change needs a shown note, asks with the new content, and cancel calls nothing', async (t) => {
+    const s = await started(t);
+    const { page, host, calls } = s;
+    await host.call('doInitDataSpace', PASS);
+    await saveNotes(host, [['a', 'alpha'], ['b', 'bravo']]);
+    await openSpace(page, 'Load');
+    await loadWith(page, PASS);
+    await waitForDialog(page, 'Success');
+    await closeDialog(page);
+    const n = await rowOf(page, 'a');
+    const area = page.locator(`#dataspace_content${n}`);
+
+    // Change on a masked row: message 45, nothing sent.
+    calls.length = 0;
+    await rowAction(page, n, 'Change');
+    await waitForDialog(page, await s.msg(45));
+    assert.ok(!calls.includes('doChangeDataSpace'), `calls: ${calls}`);
+    await closeDialog(page);
+
+    await rowAction(page, n, 'Show');
+    await page.waitForFunction((id) => document.getElementById(id).value === 'alpha', `dataspace_content${n}`);
+    await rowAction(page, n, 'Hide');
+    assert.equal(await area.inputValue(), MASK);
+    await rowAction(page, n, 'Show');
+    await page.waitForFunction((id) => document.getElementById(id).value === 'alpha', `dataspace_content${n}`);
+
+    await area.fill('alpha, changed');
+    const question = `${await s.msg(41)}:\r\nalpha, changed`;
+    calls.length = 0;
+    await rowAction(page, n, 'Change');
+    await page.locator('#dialogcontent button').first().waitFor({ state: 'visible' });
+    assert.equal(await page.locator('#dialogcontent p').first().textContent(), question);
+    await page.locator('#dialogcontent button', { hasText: 'Cancel' }).click();
+    await page.waitForTimeout(300);
+    assert.ok(!calls.includes('doChangeDataSpace'), `calls: ${calls}`);
+    assert.equal(JSON.parse(await host.call('doGetDataItem', PASS, 'a')).Msg, 'alpha');
+
+    await rowAction(page, n, 'Change');
+    await page.locator('#dialogcontent button', { hasText: 'Ok' }).click();
+    await waitForDialog(page, 'Success');
+    assert.equal(JSON.parse(await host.call('doGetDataItem', PASS, 'a')).Msg, 'alpha, changed');
+    assert.equal(await area.inputValue(), 'alpha, changed', 'the list is not reloaded');
+    assertNoPageErrors(s);
+});
+
+test('delete asks first, then deletes and reloads the list', async (t) => {
+    const s = await started(t);
+    const { page, host, calls } = s;
+    await host.call('doInitDataSpace', PASS);
+    await saveNotes(host, [['a', 'alpha'], ['b', 'bravo']]);
+    await openSpace(page, 'Load');
+    await loadWith(page, PASS);
+    await waitForDialog(page, 'Success');
+    await closeDialog(page);
+
+    calls.length = 0;
+    await rowAction(page, await rowOf(page, 'b'), 'Delete');
+    await page.locator('#dialogcontent button').first().waitFor({ state: 'visible' });
+    assert.equal(await page.locator('#dialogcontent p').first().textContent(), await s.msg(42));
+    assert.ok(!calls.includes('doDeleteDataSpace'), 'nothing is deleted before the answer');
+    await page.locator('#dialogcontent button', { hasText: 'Ok' }).click();
+    await waitForDialog(page, 'Success');
+    await page.waitForFunction(() => document.querySelectorAll('#dataspace_table tr').length === 2);
+    assert.deepEqual(await rowNames(page), ['a']);
+    assert.deepEqual(calls.filter((c) => c.includes('DataSpace')), ['doDeleteDataSpace', 'doGetDataSpace']);
+    assert.equal(JSON.parse(await host.call('doGetDataSpace', PASS)).Msg, JSON.stringify({ a: MASK }));
+    assertNoPageErrors(s);
+});
+
+test('Add and Save: an existing name says "Already exists" and keeps the row; a new one is listed', async (t) => {
+    const s = await started(t);
+    const { page, host } = s;
+    await host.call('doInitDataSpace', PASS);
+    await saveNotes(host, [['a', 'alpha']]);
+    await openSpace(page, 'Load');
+    await page.locator('#dataspace_pass').fill(PASS);
+
+    await page.locator('#dataspace_add').click();
+    const name = page.locator('#dataspace_table input[id^="dataspace_name"]').last();
+    const content = page.locator('#dataspace_table textarea').last();
+    assert.equal(await name.isEditable(), true);
+    await name.fill('a');
+    await content.fill('another alpha');
+    await page.locator('#dataspace_table button', { hasText: 'Save' }).click();
+    await waitForDialog(page, 'Already exists');
+    assert.equal(await name.inputValue(), 'a', 'the new row stays');
+    assert.equal(await content.inputValue(), 'another alpha');
+    assert.equal(JSON.parse(await host.call('doGetDataItem', PASS, 'a')).Msg, 'alpha');
+    await closeDialog(page);
+
+    await name.fill('c');
+    await page.locator('#dataspace_table button', { hasText: 'Save' }).click();
+    await waitForDialog(page, 'Success');
+    await page.waitForFunction(() => document.querySelectorAll('#dataspace_table button.button1[id^="dataspace_button"]').length === 2);
+    assert.deepEqual(await rowNames(page), ['a', 'c']);
+    assert.deepEqual(await rowContents(page), [MASK, MASK]);
+    assert.equal(JSON.parse(await host.call('doGetDataItem', PASS, 'c')).Msg, 'another alpha');
+    assertNoPageErrors(s);
+});
+
+test('password page refuses "null", short and mismatched passwords before any call', async (t) => {
+    const s = await started(t);
+    const { page, host, calls } = s;
+    await host.call('doInitDataSpace', PASS);
+    await saveNotes(host, [['a', 'alpha']]);
+    await page.evaluate(() => changePage('system', 'spacepass'));
+    await page.waitForFunction(() => document.getElementById('spacepass_change')?.textContent === 'Change');
+    assert.equal(await page.locator('#spacepass_old').textContent(), 'Old Password');
+    assert.equal(await page.locator('#spacepass_hint').textContent(),
+        'Note: Please keep your password safe. Forgetting your password cannot be recovered.');
+
+    const cases = [
+        { old: PASS, fresh: 'null', confirm: 'null', code: 39 },
+        { old: PASS, fresh: '1234567', confirm: '1234567', code: 39 },
+        { old: PASS, fresh: '', confirm: '', code: 39 },
+        { old: 'null', fresh: 'new password', confirm: 'new password', code: 39 },
+        { old: 'short', fresh: 'new password', confirm: 'new password', code: 39 },
+        { old: PASS, fresh: 'new password', confirm: 'new passwort', code: 30 },
+    ];
+    for (const c of cases) {
+        await page.locator('#spacepass_input_old').fill(c.old);
+        await page.locator('#spacepass_input_new').fill(c.fresh);
+        await page.locator('#spacepass_input_confirm').fill(c.confirm);
+        calls.length = 0;
+        await page.locator('#spacepass_change').click();
+        await waitForDialog(page, await s.msg(c.code));
+        assert.ok(!calls.includes('doChangeSpacePass'), `${JSON.stringify(c)}: ${calls}`);
+        await closeDialog(page);
+    }
+
+    await page.locator('#spacepass_input_confirm').fill('new password');
+    await page.locator('#spacepass_change').click();
+    await waitForDialog(page, 'Success');
+    assert.equal(await page.locator('#spacepass_input_new').inputValue(), 'new password', 'fields are kept');
+    assert.equal(JSON.parse(await host.call('doGetDataItem', 'new password', 'a')).Msg, 'alpha');
+    assert.equal(JSON.parse(await host.call('doGetDataSpace', PASS)).Msg, 'Failed:Password Error');
+    assertNoPageErrors(s);
+});
