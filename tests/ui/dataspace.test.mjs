@@ -98,6 +98,11 @@ async function rowAction(page, n, label) {
     await entries.filter({ hasText: new RegExp(`^${label}$`) }).click();
 }
 
+// The confirmation buttons, first Ok then Cancel (their labels are the main
+// page's, loaded once at start in the language of that moment).
+const okButton = (page) => page.locator('#dialogcontent button').nth(0);
+const cancelButton = (page) => page.locator('#dialogcontent button').nth(1);
+
 async function loadWith(page, password) {
     await page.locator('#dataspace_pass').fill(password);
     await page.locator('#dataspace_load').click();
@@ -195,13 +200,13 @@ test('show and hide; change needs a shown note, asks with the new content, and c
     await rowAction(page, n, 'Change');
     await page.locator('#dialogcontent button').first().waitFor({ state: 'visible' });
     assert.equal(await page.locator('#dialogcontent p').first().textContent(), question);
-    await page.locator('#dialogcontent button', { hasText: 'Cancel' }).click();
+    await cancelButton(page).click();
     await page.waitForTimeout(300);
     assert.ok(!calls.includes('doChangeDataSpace'), `calls: ${calls}`);
     assert.equal(JSON.parse(await host.call('doGetDataItem', PASS, 'a')).Msg, 'alpha');
 
     await rowAction(page, n, 'Change');
-    await page.locator('#dialogcontent button', { hasText: 'Ok' }).click();
+    await okButton(page).click();
     await waitForDialog(page, 'Success');
     assert.equal(JSON.parse(await host.call('doGetDataItem', PASS, 'a')).Msg, 'alpha, changed');
     assert.equal(await area.inputValue(), 'alpha, changed', 'the list is not reloaded');
@@ -223,7 +228,7 @@ test('delete asks first, then deletes and reloads the list', async (t) => {
     await page.locator('#dialogcontent button').first().waitFor({ state: 'visible' });
     assert.equal(await page.locator('#dialogcontent p').first().textContent(), await s.msg(42));
     assert.ok(!calls.includes('doDeleteDataSpace'), 'nothing is deleted before the answer');
-    await page.locator('#dialogcontent button', { hasText: 'Ok' }).click();
+    await okButton(page).click();
     await waitForDialog(page, 'Success');
     await page.waitForFunction(() => document.querySelectorAll('#dataspace_table tr').length === 2);
     assert.deepEqual(await rowNames(page), ['a']);
