@@ -1,5 +1,7 @@
 #include "accounts/key_file_json.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace mistrova::accounts {
@@ -12,10 +14,27 @@ std::string dumpCompact(const ordered_json& value) {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// Exact name first; otherwise the first member whose name matches ignoring
+// ASCII case (old files spell "Crypto" with a capital).
+json::const_iterator findMember(const json& object, const char* name) {
+    auto it = object.find(name);
+    if (it != object.end()) return it;
+    const std::string_view wanted(name);
+    for (it = object.begin(); it != object.end(); ++it) {
+        const std::string& key = it.key();
+        if (key.size() == wanted.size() &&
+            std::equal(key.begin(), key.end(), wanted.begin(),
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; })) {
+            return it;
+        }
+    }
+    return object.end();
+}
+
 // A member that is absent or null leaves the field empty, as for a record
 // that never had it; any other type is an error.
 Status readString(const json& object, const char* name, std::string& out) {
-    auto it = object.find(name);
+    auto it = findMember(object, name);
     if (it == object.end() || it->is_null()) return {};
     if (!it->is_string()) return fail(std::string("key file: \"") + name + "\" must be a string");
     out = it->get<std::string>();
@@ -23,7 +42,7 @@ Status readString(const json& object, const char* name, std::string& out) {
 }
 
 Status readObject(const json& object, const char* name, const json*& out) {
-    auto it = object.find(name);
+    auto it = findMember(object, name);
     out = nullptr;
     if (it == object.end() || it->is_null()) return {};
     if (!it->is_object()) return fail(std::string("key file: \"") + name + "\" must be an object");
@@ -95,7 +114,7 @@ std::string encryptedKeyV3ToText(const EncryptedKeyJSONV3& record) {
 Result<EncryptedKeyJSONV3> encryptedKeyV3FromJson(const json& value) {
     EncryptedKeyJSONV3 out;
     if (auto ok = readCommon(value, out.Address, out.Crypto, out.Id); !ok) return fail(ok.error());
-    auto it = value.find("version");
+    auto it = findMember(value, "version");
     if (it == value.end() || it->is_null()) return out;
     if (it->is_number_integer()) {
         out.Version = it->get<std::int64_t>();

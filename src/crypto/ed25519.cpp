@@ -18,10 +18,12 @@ const cpp_int& fieldPrime() {
 
 // d = -121665 / 121666 mod p
 const cpp_int& curveD() {
-    static const cpp_int d = [] {
+    // The explicit return type matters: a deduced one would be an expression
+    // template that refers to the lambda's locals after they are gone.
+    static const cpp_int d = []() -> cpp_int {
         const cpp_int& p = fieldPrime();
-        cpp_int inv = boost::multiprecision::powm(cpp_int(121666), p - 2, p);
-        return ((p - 121665) * inv) % p;
+        const cpp_int inv = boost::multiprecision::powm(cpp_int(121666), p - 2, p);
+        return cpp_int(((p - 121665) * inv) % p);
     }();
     return d;
 }

@@ -5,7 +5,7 @@
 
 namespace mistrova::accounts::eth {
 
-class EthKey final : public Key {
+class EthKey : public Key {
 public:
     EthKey() = default;
     EthKey(const crypto::Uuid& id, Secp256k1PrivateKey&& key);

@@ -1,0 +1,58 @@
+// Start-up of both chains: their folders and key stores.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "accounts/keystore/scrypt_cost.h"
+#include "ethchain/init.h"
+#include "key_test_support.h"
+#include "solchain/init.h"
+#include "support/temp_dir.h"
+
+namespace mistrova {
+namespace {
+
+unsigned modeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 0777;
+}
+
+TEST(ChainInit, MakesPrivateFoldersAndOpensBothStores) {
+    accounts::keystore::ScopedScryptCostForTests light;
+    testing::TempDir home;
+    const std::string dir = home.str() + "/.mistrova";
+    std::filesystem::create_directory(dir);
+    ethchain::Init(dir);
+    solchain::Init(dir);
+
+    EXPECT_EQ(ethchain::accountdir(), dir + "/account/eth/");
+    EXPECT_EQ(solchain::accountdir(), dir + "/account/sol/");
+    EXPECT_EQ(ethchain::exportdir(), dir + "/export/");
+    EXPECT_EQ(solchain::exportdir(), dir + "/export/");
+    for (const char* sub : {"/account", "/account/eth", "/account/sol", "/export"}) {
+        EXPECT_EQ(modeOf(dir + sub), 0700u) << sub;
+    }
+    ASSERT_NE(ethchain::keyStore(), nullptr);
+    ASSERT_NE(solchain::keyStore(), nullptr);
+    EXPECT_EQ(ethchain::keyStore()->keyDir(), dir + "/account/eth");
+    auto account = solchain::keyStore()->NewAccount("pw");
+    ASSERT_TRUE(account.has_value());
+    EXPECT_EQ(std::filesystem::path((*account)->GetUrl().Path).parent_path(), dir + "/account/sol");
+}
+
+TEST(ChainInit, NoStoreWhenTheFoldersCannotBeMade) {
+    testing::TempDir home;
+    const std::string dir = home.str() + "/.mistrova";
+    std::filesystem::create_directory(dir);
+    std::ofstream(dir + "/account") << "a file where the folder belongs";
+    keytest::CapturedDiagnostics diag;
+    ethchain::Init(dir);
+    EXPECT_EQ(ethchain::keyStore(), nullptr);
+    ASSERT_EQ(diag.lines.size(), 1u);
+    EXPECT_EQ(diag.lines[0].rfind("create eth account dir error:", 0), 0u) << diag.lines[0];
+}
+
+}  // namespace
+}  // namespace mistrova
