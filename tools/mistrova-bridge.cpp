@@ -1,10 +1,13 @@
 // The headless host of the bound functions: the app's start-up without the
 // window, then one JSON request per line on standard input and one answer per
 // line on standard output, in order. Diagnostics go to standard error.
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "accounts/keystore/scrypt_cost.h"
 #include "app/startup.h"
 #include "base/diagnostics.h"
 #include "common/json_text.h"
@@ -42,10 +45,21 @@ ordered serve(const std::string& line) {
     return answerLine(id, answer.status, result);
 }
 
+// MISTROVA_BRIDGE_LIGHT_KDF=1 lowers the scrypt cost of the key files and
+// notes this host writes, so that scripted tests need not pay a second and
+// 256 MiB per derivation. The window never reads it; files written this way
+// are weaker and meant for throw-away homes only.
+bool lightKdfRequested() {
+    const char* value = std::getenv("MISTROVA_BRIDGE_LIGHT_KDF");
+    return value != nullptr && std::string(value) == "1";
+}
+
 }  // namespace
 
 int main() {
     mistrova::setDiagnosticSink(mistrova::diagToStderr);
+    std::optional<mistrova::accounts::keystore::ScopedScryptCostForTests> lightKdf;
+    if (lightKdfRequested()) lightKdf.emplace();
     std::ios::sync_with_stdio(false);
     if (auto started = mistrova::startWithoutWindow(); !started) {
         mistrova::diag(started.error().message);

@@ -17,6 +17,17 @@ public:
     std::string ExportAccount(const std::string& add, const std::string& pa) override;
     std::string ChangeAccountPass(const std::string& atype, const std::string& address, const std::string& oldPass,
                                   const std::string& newPass) override;
+
+    // Node operations: transfers, balances, fees, transaction lookup.
+    std::string Transfer(const std::string& from, const std::string& to, const std::string& value,
+                         const std::string& pass) override;
+    std::string GetBalance(const std::string& add) override;
+    std::string GetFee() override;
+    std::string QueryTx(const std::string& hs) override;
+
+    // Message signatures.
+    std::string Signature(const std::string& info) override;
+    std::string SignatureVerify(const std::string& info) override;
 };
 
 }  // namespace mistrova

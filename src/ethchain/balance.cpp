@@ -1,0 +1,50 @@
+// Balance and the fee of a plain transfer.
+#include <chrono>
+
+#include "accounts/eth/address.h"
+#include "base/diagnostics.h"
+#include "common/config.h"
+#include "common/msg.h"
+#include "common/res_balance.h"
+#include "ethchain/eth_chain.h"
+#include "ethchain/eth_node.h"
+#include "ethchain/ether_units.h"
+#include "ethchain/tx_builders.h"
+
+namespace mistrova {
+namespace {
+
+std::string nowMillis() {
+    using namespace std::chrono;
+    return std::to_string(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+std::string EthChain::GetBalance(const std::string& add) {
+    auto client = GetEthConnection();
+    if (!client) return GetResult(12);
+    diag("start: " + nowMillis());
+    ethchain::EthNode node(client);
+    auto wei = node.balanceAt(accounts::eth::parseAddressLenient(add), ethchain::Deadline::after(G_Timeout));
+    diag("end  : " + nowMillis());
+    if (!wei) return GetResult(17, wei.error().message);
+    return balanceResult(add, ethchain::weiToether(*wei));
+}
+
+std::string EthChain::GetFee() {
+    auto client = GetEthConnection();
+    if (!client) {
+        diag("doGetFee: connection is nil");
+        return "";
+    }
+    ethchain::EthNode node(client);
+    auto price = node.gasPrice(ethchain::Deadline::after(G_Timeout));
+    if (!price) {
+        diag("get price error:" + price.error().message);
+        return "";
+    }
+    return ethchain::weiToether(*price * ethchain::kTransferGas);
+}
+
+}  // namespace mistrova

@@ -1,0 +1,63 @@
+// Signing a text and checking a signature: a recoverable secp256k1
+// signature over Keccak-256 of the text's bytes alone (no prefix).
+#include <nlohmann/json.hpp>
+
+#include "base/hex.h"
+#include "common/msg.h"
+#include "crypto/eip55.h"
+#include "crypto/keccak.h"
+#include "crypto/secp256k1.h"
+#include "ethchain/account_lookup.h"
+#include "ethchain/eth_chain.h"
+#include "ethchain/init.h"
+
+namespace mistrova {
+namespace {
+
+using Members = std::map<std::string, std::string>;
+
+// A JSON object whose members are all strings; a missing member reads as "".
+Result<Members> decodeStringObject(const std::string& text) {
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded()) return fail("invalid character in JSON text");
+    if (!value.is_object()) return fail("JSON value is not an object of texts");
+    Members members;
+    for (const auto& [key, member] : value.items()) {
+        if (!member.is_string()) return fail("JSON member \"" + key + "\" is not a text");
+        members[key] = member.get<std::string>();
+    }
+    return members;
+}
+
+std::string member(const Members& members, const char* key) {
+    auto it = members.find(key);
+    return it == members.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+std::string EthChain::Signature(const std::string& info) {
+    auto args = decodeStringObject(info);
+    if (!args) return GetResult(19, args.error().message);
+    accounts::AccountPtr account = ethchain::findAccount(member(*args, "Address"));
+    if (!account) return "";
+    const crypto::Hash32 hash = crypto::keccak256(member(*args, "Info"));
+    SecureString password(member(*args, "Ass"));
+    auto signature = ethchain::keyStore()->SignHashWithPassphrase(*account, password.str(), hash);
+    if (!signature) return GetResult(1, signature.error().message);
+    return DataResult(toHex(*signature));
+}
+
+std::string EthChain::SignatureVerify(const std::string& info) {
+    auto args = decodeStringObject(info);
+    if (!args) return GetResult(19, args.error().message);
+    auto signature = fromHex(member(*args, "Sign"));
+    if (!signature) return GetResult(1, signature.error().message);
+    const crypto::Hash32 hash = crypto::keccak256(member(*args, "Info"));
+    auto publicKey = crypto::recoverPublicKey(hash, *signature);
+    if (!publicKey) return GetResult(1, publicKey.error().message);
+    const std::string signer = crypto::checksumAddress(crypto::addressFromPublicKey(*publicKey));
+    return GetResult(signer == member(*args, "Address") ? 0 : 1);
+}
+
+}  // namespace mistrova

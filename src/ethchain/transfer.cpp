@@ -1,0 +1,45 @@
+// Sending the native coin.
+#include "accounts/eth/address.h"
+#include "base/diagnostics.h"
+#include "base/hex.h"
+#include "common/config.h"
+#include "common/msg.h"
+#include "ethchain/account_lookup.h"
+#include "ethchain/eth_chain.h"
+#include "ethchain/ether_units.h"
+#include "ethchain/init.h"
+#include "ethchain/tx_builders.h"
+
+namespace mistrova {
+
+std::string EthChain::Transfer(const std::string& from, const std::string& to, const std::string& value,
+                               const std::string& pass) {
+    auto client = GetEthConnection();
+    if (!client) {
+        diag("doTransfer: connection is nil");
+        return GetResult(12);
+    }
+    accounts::AccountPtr account = ethchain::findAccount(from);
+    if (!account) return "";
+
+    auto wei = ethchain::etherTowei(value);
+    if (!wei) return GetResult(13, wei.error().message);
+
+    ethchain::EthNode node(client);
+    auto info = ethchain::getChainInfo(node, accounts::eth::parseAddressLenient(from));
+    if (!info) return GetResult(14, info.error().message);
+
+    auto tx = ethchain::newDynamicTx(*info, accounts::eth::parseAddressLenient(to), *wei);
+    auto signed_ = ethchain::keyStore()->SignTxWithPassphrase(*account, pass, tx, info->chainId);
+    if (!signed_) {
+        diag("sign tx err");
+        return GetResult(16, signed_.error().message);
+    }
+    if (auto sent = node.sendRawTransaction(*signed_, ethchain::Deadline::none()); !sent) {
+        diag("transfer err:" + sent.error().message);
+        return GetResult(15, sent.error().message);
+    }
+    return GetResult(0, "0x" + toHex(signed_->hash()));
+}
+
+}  // namespace mistrova

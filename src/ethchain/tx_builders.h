@@ -1,0 +1,34 @@
+#pragma once
+// Every transaction this chain sends is an EIP-1559 (type 2) transaction with
+// an empty access list, filled by one rule: chain id, nonce at "latest",
+// priority fee and max fee exactly as the node quotes them.
+#include <optional>
+
+#include "base/error.h"
+#include "ethchain/eth_node.h"
+#include "ethtypes/dynamic_fee_tx.h"
+
+namespace mistrova::ethchain {
+
+struct ChainInfo {
+    std::uint64_t nonce = 0;
+    ethtypes::U256 gasPrice = 0;
+    ethtypes::U256 priorityFee = 0;
+    ethtypes::U256 chainId = 0;
+};
+
+inline constexpr std::uint64_t kTransferGas = 21000;
+
+// Asks, in order and without a limit of its own: nonce, gas price, priority
+// fee, chain id; stops at the first failure.
+[[nodiscard]] Result<ChainInfo> getChainInfo(const EthNode& node, const crypto::Address20& from);
+
+[[nodiscard]] ethtypes::DynamicFeeTx newDynamicTx(const ChainInfo& info, const crypto::Address20& to,
+                                                  const ethtypes::U256& value);
+[[nodiscard]] ethtypes::DynamicFeeTx newDeployTx(const ChainInfo& info, std::uint64_t gas,
+                                                 ethtypes::Bytes data);
+[[nodiscard]] ethtypes::DynamicFeeTx newCallContractTx(const ChainInfo& info, std::uint64_t gas,
+                                                       const crypto::Address20& contract,
+                                                       ethtypes::Bytes data);
+
+}  // namespace mistrova::ethchain
