@@ -1,0 +1,5 @@
+// The about page only shows its label text.
+
+async function initPage() {
+    await gLoadRes();
+}

@@ -1,0 +1,33 @@
+// Gives one account's key file a new password. The page checks the new
+// password; the old one is judged by the native side.
+
+// Empty, the word "null" (what a missing value turns into on the way) or
+// fewer than 8 characters (code points, so an emoji counts once).
+function changepass_isWeak(password) {
+    return !password || password === 'null' || Array.from(password).length < 8;
+}
+
+async function changepass_func_change() {
+    const type = document.getElementById('changepass_input_type').value;
+    const address = document.getElementById('changepass_input_address').value;
+    const oldPass = document.getElementById('changepass_input_old').value;
+    const newPass = document.getElementById('changepass_input_new').value;
+    const confirmPass = document.getElementById('changepass_input_confirm').value;
+    if (changepass_isWeak(newPass)) {
+        MYDIALOG.ShowDiv(await doGetMsg('39'));
+        return;
+    }
+    if (newPass !== confirmPass) {
+        MYDIALOG.ShowDiv(await doGetMsg('30'));
+        return;
+    }
+    showResult(await doChangeAccountPass(type, address, oldPass, newPass));
+}
+
+async function initPage() {
+    await gLoadRes();
+    const param = gParam || {};
+    document.getElementById('changepass_input_type').value = String(param.type ?? '');
+    document.getElementById('changepass_input_address').value = String(param.address ?? '');
+    document.getElementById('changepass_input_name').value = String(param.name ?? '');
+}

@@ -1,0 +1,31 @@
+// The settings page: node addresses, the contract folder and the language.
+// Saving always writes all six settings, empty fields included.
+
+// Settings key -> the element that edits it.
+var config_fields = {
+    ethAddress: 'config_input_eth_address',
+    polAddress: 'config_input_pol_address',
+    solAddress: 'config_input_sol_address',
+    phrsAddress: 'config_input_phrs_address',
+    contractDir: 'config_input_contractDir',
+    language: 'config_select_language',
+};
+
+async function onSaveConfig() {
+    const settings = {};
+    for (const [key, id] of Object.entries(config_fields)) {
+        settings[key] = document.getElementById(id).value;
+    }
+    showResult(await doConfig(JSON.stringify(settings)));
+}
+
+async function initPage() {
+    await gLoadRes();
+    const text = await doGetConfig('');
+    if (!text) return;
+    const settings = JSON.parse(text);
+    for (const [key, id] of Object.entries(config_fields)) {
+        const element = document.getElementById(id);
+        if (element && Object.hasOwn(settings, key)) element.value = String(settings[key] ?? '');
+    }
+}
