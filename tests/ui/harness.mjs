@@ -36,14 +36,22 @@ function injectedScript(names) {
 
 // The bridge host on a home folder of its own: one request line in, one
 // answer line out, in order.
+//
+// Key files and notes use the host's light scrypt cost unless a test asks for
+// the real one ({ realKdf: true }); extra variables go in { env }.
 export class BridgeHost {
-    constructor() {
+    constructor({ realKdf = false, env = {} } = {}) {
         const bridge = requireFile(process.env.MISTROVA_BRIDGE, 'the bridge host (MISTROVA_BRIDGE)');
         this.home = mkdtempSync(path.join(tmpdir(), 'mistrova-ui-home-'));
         this.stderr = '';
         this.waiting = [];
         this.process = spawn(bridge, [], {
-            env: { PATH: process.env.PATH, HOME: this.home },
+            env: {
+                PATH: process.env.PATH,
+                HOME: this.home,
+                ...(realKdf ? {} : { MISTROVA_BRIDGE_LIGHT_KDF: '1' }),
+                ...env,
+            },
             stdio: ['pipe', 'pipe', 'pipe'],
         });
         this.process.stderr.on('data', (chunk) => { this.stderr += chunk; });
@@ -95,8 +103,8 @@ export function launchBrowser() {
 
 // A fresh browser context and a fresh host; the page is shown and has begun
 // its start when this resolves.
-export async function openMainPage(browser) {
-    const host = new BridgeHost();
+export async function openMainPage(browser, hostOptions = {}) {
+    const host = new BridgeHost(hostOptions);
     const context = await browser.newContext({
         viewport: { width: 1280, height: 800 },
         permissions: ['clipboard-read', 'clipboard-write'],
