@@ -1,0 +1,71 @@
+// The signature page: signs the text with the selected account's key and
+// checks a signature of the text against the selected address. The
+// signature reaches the page only as a field value.
+
+function signature_value(id) {
+    const field = document.getElementById(id);
+    return field ? field.value : '';
+}
+
+// An answer as {Code, Msg}; a text that is not an envelope keeps its text.
+function signature_parse(text) {
+    try {
+        const answer = JSON.parse(text);
+        if (answer && typeof answer === 'object') return answer;
+    } catch (error) {
+        // fall through
+    }
+    return { Code: -1, Msg: text };
+}
+
+async function initPage() {
+    await gLoadRes();
+}
+
+async function signature() {
+    const out = document.getElementById('infosign');
+    if (out) out.value = '';
+    const request = { Address: getCurrentAccount() };
+    const text = signature_value('info');
+    if (!text) {
+        await showMsg(29);
+        return;
+    }
+    request.Info = text;
+    const password = signature_value('sigAss');
+    if (!password) {
+        await showMsg(29);
+        return;
+    }
+    request.Ass = password;
+    const answer = await doSignature(JSON.stringify(request));
+    // The native side answers nothing when the address is not one of the key
+    // store's accounts.
+    if (!answer) {
+        await showMsg(27);
+        return;
+    }
+    const result = signature_parse(answer);
+    if (result.Code !== 0) {
+        MYDIALOG.ShowDiv(result.Msg);
+        return;
+    }
+    // Gone when the user left the page while the key was being opened.
+    const area = document.getElementById('infosign');
+    if (area) area.value = String(result.Msg);
+}
+
+async function verify() {
+    const request = { Address: getCurrentAccount() };
+    const text = signature_value('info');
+    const sign = signature_value('infosign');
+    if (!text || !sign) {
+        await showMsg(29);
+        return;
+    }
+    request.Info = text;
+    request.Sign = sign;
+    const answer = await doSignatureVerify(JSON.stringify(request));
+    await doWebLog(answer);
+    showResult(answer);
+}

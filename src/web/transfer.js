@@ -1,0 +1,124 @@
+// The transfer page: sends the current network's coin from the account chosen
+// in the shell's selector. Address, name, balance and fee are filled in when
+// the page opens and whenever the selector changes; what the user types goes
+// to the native side exactly as entered. Everything shown is a field value,
+// never markup.
+
+// Counts the fills; the answers of a fill that a newer one (or leaving the
+// page) has overtaken are dropped, so that a slow balance of the previous
+// account never lands beside the new address. The script runs again on every
+// visit; the count carries on across visits so that a fill started on an
+// earlier visit is still recognised as overtaken.
+var transfer_fillTurn = transfer_fillTurn || 0;
+
+function transfer_byId(id) {
+    return document.getElementById(id);
+}
+
+function transfer_set(id, value) {
+    const field = transfer_byId(id);
+    if (field) field.value = value === undefined || value === null ? '' : String(value);
+}
+
+function transfer_value(id) {
+    const field = transfer_byId(id);
+    return field ? field.value : '';
+}
+
+// An answer as {Code, Msg}; a text that is not an envelope keeps its text.
+function transfer_parse(text) {
+    try {
+        const answer = JSON.parse(text);
+        if (answer && typeof answer === 'object') return answer;
+    } catch (error) {
+        // fall through
+    }
+    return { Code: -1, Msg: text };
+}
+
+function transfer_stillCurrent(turn) {
+    return turn === transfer_fillTurn && getCurrentPage() === 'transfer'
+        && transfer_byId('transfer_input_selectedAdd') !== null;
+}
+
+async function transfer_fillFee(turn) {
+    const fee = await doGetFee();
+    if (!transfer_stillCurrent(turn)) return;
+    if (!fee) {
+        await showMsg(22);
+        return;
+    }
+    transfer_set('transfer_input_fee', fee);
+}
+
+async function transfer_fill() {
+    const turn = ++transfer_fillTurn;
+    if (!transfer_stillCurrent(turn)) return;
+    const address = getCurrentAccount();
+    transfer_set('transfer_input_selectedAdd', address);
+    // Whatever belonged to the previous account goes first: a balance that
+    // cannot be read leaves balance and fee empty.
+    for (const id of ['transfer_input_name', 'transfer_input_balance', 'transfer_input_fee']) transfer_set(id, '');
+    // No account in the selector: nothing to look up (an empty address would
+    // be read as the zero address and show its balance).
+    if (!address) return;
+
+    const name = await doGetAccountName(address);
+    if (!transfer_stillCurrent(turn)) return;
+    transfer_set('transfer_input_name', name);
+
+    const answer = transfer_parse(await doGetBalance(address));
+    if (!transfer_stillCurrent(turn)) return;
+    if (answer.Code !== 0) {
+        MYDIALOG.ShowDiv(answer.Msg);
+        return;
+    }
+    transfer_set('transfer_input_balance', JSON.parse(answer.Msg).Balance);
+    await transfer_fillFee(turn);
+}
+
+function transfer_report(error) {
+    MYDIALOG.ShowDiv(error && error.message ? error.message : String(error));
+}
+
+async function transfer_refresh() {
+    try {
+        await transfer_fill();
+    } catch (error) {
+        transfer_report(error);
+    }
+}
+
+// Run by the shell whenever the account selector changes on this page.
+async function accountChange() {
+    await transfer_refresh();
+}
+
+async function initPage() {
+    await gLoadRes();
+    // This page's own function: by the time the delay is over another page's
+    // script may have replaced the shell's hooks.
+    setTimeout(() => { transfer_refresh(); }, 100);
+}
+
+// One send at a time: the button stays disabled until the answer is shown,
+// so a double click cannot send the same payment twice.
+async function ontransfer() {
+    const button = transfer_byId('transfer_transfer');
+    if (button && button.disabled) return;
+    if (button) button.disabled = true;
+    try {
+        const answer = await doTransfer(transfer_value('transfer_input_selectedAdd'),
+            transfer_value('transfer_input_toAddress'),
+            transfer_value('transfer_input_amount'),
+            transfer_value('transfer_pass'));
+        // The native side answers nothing when the sender is not one of the
+        // key store's accounts.
+        if (!answer) await showMsg(27);
+        else MYDIALOG.ShowDiv(transfer_parse(answer).Msg);
+    } catch (error) {
+        transfer_report(error);
+    } finally {
+        if (button) button.disabled = false;
+    }
+}
