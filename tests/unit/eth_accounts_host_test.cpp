@@ -359,6 +359,38 @@ TEST_F(EthAccounts, PasswordChangeReencryptsOrLeavesTheFileAlone) {
     EXPECT_EQ(readFile(exportDir() / kAddressDoc), kKeyDoc);
 }
 
+// When start-up cannot make the key folder there is no key store: every
+// account operation answers a failure with the reason, none claims success.
+TEST(EthAccountsWithoutKeyStore, OperationsFailWithAReason) {
+    TempDir home;
+    fs::create_directories(home.path() / ".mistrova");
+    { std::ofstream blocker(home.path() / ".mistrova" / "account"); }
+    LightKdf light(true);
+    BridgeProcess host(home.str());
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int code;
+    };
+    const Case cases[] = {
+        {"doNewAccount", {"password1", "a"}, 2},
+        {"doImportAccount", {"password1", "a", kKeyDoc}, 1},
+        {"doExportAccount", {kAddressDoc, "password1"}, 1},
+        {"doChangeAccountPass", {"eth", kAddressDoc, "password1", "password2"}, 1},
+    };
+    for (const Case& c : cases) {
+        Envelope answer = envelope(host.callTexts(c.name, c.args));
+        EXPECT_EQ(answer.code, c.code) << c.name << ": " << answer.msg;
+        EXPECT_NE(answer.msg.find("key folder could not be made"), std::string::npos) << c.name << ": " << answer.msg;
+    }
+    EXPECT_EQ(host.callTexts("doGetAccounts", {}).text(), "");
+    host.finish();
+    const std::string log = host.diagnostics();
+    EXPECT_TRUE(log.find("create accountsRoot dir error:") != std::string::npos ||
+                log.find("create eth account dir error:") != std::string::npos)
+        << log;
+}
+
 // The one test that pays the program's own scrypt cost.
 TEST(EthAccountsRealCost, KeyFilesUseTheFullScryptCost) {
     TempDir home;
