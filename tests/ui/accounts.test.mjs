@@ -2,8 +2,7 @@
 // native side: creating, importing, renaming, re-encrypting and exporting
 // accounts, the settings page and the about page.
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -15,29 +14,9 @@ const ADDRESS = '0x2c7536E3605D9C16a7a3D7b1898e529396a65c23';
 const PASS = 'password1';
 
 let browser;
-let wrapperDir;
-
-// Key files cost a second of scrypt each at the program's own cost; a small
-// launcher starts the real host with the tests' lighter cost.
-function useLightHost() {
-    const real = process.env.MISTROVA_BRIDGE;
-    assert.ok(real, 'MISTROVA_BRIDGE names the bridge host');
-    wrapperDir = mkdtempSync(path.join(tmpdir(), 'mistrova-ui-accounts-'));
-    const launcher = path.join(wrapperDir, 'bridge');
-    const quoted = `'${real.replaceAll("'", "'\\''")}'`;
-    writeFileSync(launcher, `#!/bin/sh\nMISTROVA_BRIDGE_LIGHT_KDF=1 exec ${quoted} "$@"\n`);
-    chmodSync(launcher, 0o700);
-    process.env.MISTROVA_BRIDGE = launcher;
-}
-
-before(async () => {
-    useLightHost();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    if (wrapperDir) rmSync(wrapperDir, { recursive: true, force: true });
-});
+// The harness starts the host with the tests' lighter key-file cost.
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
 
 // The main page started, answering in English, the start-up dialog closed.
 // `calls` records the name of every native call the page makes.
