@@ -1,0 +1,366 @@
+// The transfer, transaction query and signature pages in a real browser,
+// against the real native side and a real Ethereum node (anvil).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { Anvil, DEV, weiToEther } from './anvil.mjs';
+import { closeDialog, launchBrowser, openMainPage, waitForDialog } from './harness.mjs';
+
+const SOURCE_DIR = process.env.MISTROVA_SOURCE_DIR ?? path.resolve(import.meta.dirname, '..', '..');
+const PASS = 'password1';
+const OTHER_PASS = 'password2';
+// Names that would do something if they were ever taken as markup.
+const MARKUP_NAME = '<img src=x onerror="window.__hit=1">&amp;';
+
+let browser;
+let anvil;
+
+before(async () => {
+    anvil = await Anvil.start();
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+    await anvil?.stop();
+});
+
+// The main page started in English with the node set and both development
+// accounts imported (the second under a name full of markup); the selector
+// is refilled the way a user gets there, through the wallet page.
+// `calls` records the name of every native call the page makes.
+async function started(t) {
+    const session = await openMainPage(browser);
+    t.after(async () => {
+        assert.equal(await session.close(), 0, 'the bridge host ends cleanly');
+    });
+    const { page, host } = session;
+    await waitForDialog(page, await host.call('doGetMsg', '23'));
+    assert.equal(JSON.parse(await host.call('doConfig', JSON.stringify({ ethAddress: anvil.url, language: 'en' }))).Code, 0);
+    assert.equal(JSON.parse(await host.call('doImportAccount', PASS, 'dev', DEV[0].key)).Code, 0);
+    assert.equal(JSON.parse(await host.call('doImportAccount', OTHER_PASS, MARKUP_NAME, DEV[1].key)).Code, 0);
+    await closeDialog(page);
+    await page.locator('#qianbao').click();
+    await page.waitForFunction(() => document.getElementById('add').options.length === 2);
+
+    const calls = [];
+    const request = host.request.bind(host);
+    host.request = (r) => {
+        calls.push(r.name);
+        return request(r);
+    };
+    const msg = (code) => host.call('doGetMsg', String(code));
+    return { ...session, calls, msg };
+}
+
+function assertNoPageErrors(session) {
+    assert.deepEqual(session.pageErrors, [], 'no uncaught script errors');
+    return session.page.evaluate(() => window.__hit).then((hit) => assert.equal(hit, undefined, 'no markup ran'));
+}
+
+async function openTool(page, entry, pageName) {
+    await page.locator('#tools').click();
+    await page.locator(`#${entry}`).click();
+    // A new block carries no display style; a re-shown one has it set.
+    await page.waitForFunction((name) => {
+        const block = document.getElementById('page_' + name);
+        return getCurrentPage() === name && block !== null && block.style.display !== 'none';
+    }, pageName);
+}
+
+// Waits until the dialog shows a text that begins with `prefix`; answers the text.
+async function dialogStartingWith(page, prefix) {
+    await page.waitForFunction((expected) => {
+        const box = document.getElementById('MyDiv');
+        return box && box.style.display === 'block'
+            && document.getElementById('dialogcontent').textContent.startsWith(expected);
+    }, prefix);
+    return page.locator('#dialogcontent').textContent();
+}
+
+async function until(condition, timeout = 10000) {
+    const deadline = Date.now() + timeout;
+    while (!condition()) {
+        if (Date.now() > deadline) throw new Error('timed out');
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+}
+
+const values = (page, ids) => page.evaluate((list) => list.map((id) => document.getElementById(id).value), ids);
+
+const SHOWN = ['transfer_input_selectedAdd', 'transfer_input_name', 'transfer_input_balance', 'transfer_input_fee'];
+
+async function expectedFill(address, name) {
+    const balance = weiToEther(BigInt(await anvil.rpc('eth_getBalance', [address.toLowerCase(), 'latest'])));
+    const fee = weiToEther(BigInt(await anvil.rpc('eth_gasPrice')) * 21000n);
+    return [address, name, balance, fee];
+}
+
+async function waitForFill(page, expected) {
+    await page.waitForFunction(([ids, want]) => ids.every((id, i) => document.getElementById(id)?.value === want[i]),
+        [SHOWN, expected]);
+}
+
+test('transfer page: fills on opening and on an account change, with labels and field looks', async (t) => {
+    const s = await started(t);
+    const { page, host } = s;
+    await page.locator('#add').selectOption(DEV[0].address);
+    await page.locator('#transfer').click();
+    await waitForFill(page, await expectedFill(DEV[0].address, 'dev'));
+    assert.equal(await page.locator('#MyDiv').isVisible(), false, 'nothing to report');
+
+    // Labels in English, keyed by element id.
+    const labels = JSON.parse(await host.call('doGetRes', 'transfer'));
+    for (const id of ['transfer_from', 'transfer_name', 'transfer_balance', 'transfer_fee', 'transfer_to',
+        'transfer_amount', 'transfer_acc', 'transfer_transfer']) {
+        assert.equal(await page.locator(`#${id}`).textContent(), labels[id], id);
+    }
+    assert.equal(labels.transfer_transfer, 'transfer');
+
+    // Seven fields, 300px wide; the four filled ones read-only and grey.
+    const looks = await page.evaluate(() => Array.from(document.querySelectorAll('#page_transfer input'), (e) => {
+        const style = getComputedStyle(e);
+        return [e.id, e.type, e.readOnly, style.width, style.backgroundColor];
+    }));
+    const grey = 'rgb(230, 230, 230)';
+    assert.deepEqual(looks.map(([id, type, readOnly, width]) => [id, type, readOnly, width]), [
+        ['transfer_input_selectedAdd', 'text', true, '300px'],
+        ['transfer_input_name', 'text', true, '300px'],
+        ['transfer_input_balance', 'text', true, '300px'],
+        ['transfer_input_fee', 'text', true, '300px'],
+        ['transfer_input_toAddress', 'text', false, '300px'],
+        ['transfer_input_amount', 'text', false, '300px'],
+        ['transfer_pass', 'password', false, '300px'],
+    ]);
+    assert.deepEqual(looks.map((l) => l[4] === grey), [true, true, true, true, false, false, false]);
+
+    // The shell's selector refills everything, the markup name shown as text.
+    await page.locator('#add').selectOption(DEV[1].address);
+    await waitForFill(page, await expectedFill(DEV[1].address, MARKUP_NAME));
+    assert.equal(await page.locator('#page_transfer img').count(), 0);
+    await assertNoPageErrors(s);
+});
+
+test('transfer page: a balance that cannot be read leaves balance and fee empty and shows why', async (t) => {
+    const s = await started(t);
+    const { page, host } = s;
+    await page.locator('#add').selectOption(DEV[0].address);
+    await page.locator('#transfer').click();
+    await waitForFill(page, await expectedFill(DEV[0].address, 'dev'));
+
+    // Nothing listens on the discard port: the node cannot be reached.
+    assert.equal(JSON.parse(await host.call('doConfig', JSON.stringify({ ethAddress: 'http://127.0.0.1:9', language: 'en' }))).Code, 0);
+    s.calls.length = 0;
+    await page.locator('#add').selectOption(DEV[1].address);
+    const text = await dialogStartingWith(page, `${await s.msg(17)}:`);
+    assert.ok(text.length > (await s.msg(17)).length + 1, `the reason is shown: ${text}`);
+    assert.deepEqual(await values(page, SHOWN), [DEV[1].address, MARKUP_NAME, '', '']);
+    assert.ok(!s.calls.includes('doGetFee'), `no fee asked: ${s.calls}`);
+    await assertNoPageErrors(s);
+});
+
+test('transfer page: sends a type-2 transfer of the amount and shows the answer', async (t) => {
+    const s = await started(t);
+    const { page } = s;
+    await page.locator('#add').selectOption(DEV[0].address);
+    await page.locator('#transfer').click();
+    const filled = await expectedFill(DEV[0].address, 'dev');
+    await waitForFill(page, filled);
+
+    await page.locator('#transfer_input_toAddress').fill(DEV[1].address);
+    await page.locator('#transfer_input_amount').fill('1.5');
+    await page.locator('#transfer_pass').fill(PASS);
+    const before = BigInt(await anvil.rpc('eth_getBalance', [DEV[1].address, 'latest']));
+    await page.locator('#transfer_transfer').click();
+    const text = await dialogStartingWith(page, `${await s.msg(0)}:0x`);
+    const hash = text.slice(text.indexOf(':') + 1);
+    assert.match(hash, /^0x[0-9a-f]{64}$/);
+
+    const tx = await anvil.rpc('eth_getTransactionByHash', [hash]);
+    assert.equal(tx.type, '0x2');
+    assert.equal(BigInt(tx.value), 1500000000000000000n);
+    assert.equal(tx.from, DEV[0].address.toLowerCase());
+    assert.equal(tx.to, DEV[1].address.toLowerCase());
+    assert.equal(BigInt(tx.gas), 21000n);
+    assert.equal(BigInt(await anvil.rpc('eth_getBalance', [DEV[1].address, 'latest'])) - before, 1500000000000000000n);
+    // The fields stay as they were, the balance too.
+    assert.deepEqual(await values(page, [...SHOWN, 'transfer_input_toAddress', 'transfer_input_amount', 'transfer_pass']),
+        [...filled, DEV[1].address, '1.5', PASS]);
+    await closeDialog(page);
+
+    // Failures come back as the answer's message; the page validates nothing.
+    const cases = [
+        { amount: '', pass: PASS, shows: `${await s.msg(13)}:bad number` },
+        { amount: 'abc', pass: PASS, shows: `${await s.msg(13)}:bad number` },
+        { amount: '0.1', pass: 'wrong', shows: `${await s.msg(16)}:could not decrypt key with given password` },
+    ];
+    for (const { amount, pass, shows } of cases) {
+        const count = await anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']);
+        await page.locator('#transfer_input_amount').fill(amount);
+        await page.locator('#transfer_pass').fill(pass);
+        s.calls.length = 0;
+        await page.locator('#transfer_transfer').click();
+        await waitForDialog(page, shows);
+        assert.deepEqual(s.calls, ['doTransfer'], `amount "${amount}" goes to the native side as typed`);
+        assert.equal(await anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']), count, 'nothing sent');
+        await closeDialog(page);
+    }
+
+    // The node's own refusal, carried as text: more than the account holds.
+    await page.locator('#transfer_input_amount').fill('1000000');
+    await page.locator('#transfer_pass').fill(PASS);
+    await page.locator('#transfer_transfer').click();
+    const refused = await dialogStartingWith(page, `${await s.msg(15)}:`);
+    assert.ok(refused.length > (await s.msg(15)).length + 1, refused);
+    await assertNoPageErrors(s);
+});
+
+async function sendByHost(host, amount) {
+    const answer = JSON.parse(await host.call('doTransfer', DEV[0].address, DEV[1].address, amount, PASS));
+    assert.equal(answer.Code, 0, answer.Msg);
+    return answer.Msg.slice(answer.Msg.indexOf(':') + 1);
+}
+
+test('query page: shows a found transaction as indented JSON and keeps hash and result', async (t) => {
+    const s = await started(t);
+    const { page, host } = s;
+    const hash = await sendByHost(host, '0.25');
+    await openTool(page, 'main_query', 'querytx');
+    assert.equal(await page.locator('#querytx_txhash').textContent(), 'TX Hash');
+    assert.equal(await page.locator('#querytx_query').textContent(), 'Query');
+
+    // An empty hash: code 29 and no native call.
+    s.calls.length = 0;
+    await page.locator('#querytx_query').click();
+    await waitForDialog(page, await s.msg(29));
+    assert.ok(!s.calls.includes('doQueryTx'), `calls: ${s.calls}`);
+    await closeDialog(page);
+
+    await page.locator('#txhash').fill(hash);
+    await page.locator('#querytx_query').click();
+    await page.waitForFunction(() => document.getElementById('txinfo').value !== '');
+    const shown = await page.locator('#txinfo').inputValue();
+    const record = JSON.parse(shown);
+    assert.equal(shown, JSON.stringify(record, null, 2), 'indented by two spaces per level');
+    assert.ok(shown.includes('\n  "Transaction": {\n    '), shown.slice(0, 80));
+    assert.equal(record.Transaction.hash, hash);
+    assert.equal(BigInt(record.Transaction.value), 250000000000000000n);
+    assert.equal(record.Transaction.type, '0x2');
+    assert.equal(record.TransactionReceipt.status, '0x1');
+    assert.equal(record.TransactionReceipt.transactionHash, hash);
+    const node = await anvil.rpc('eth_getTransactionByHash', [hash]);
+    assert.equal(record.Transaction.nonce, node.nonce);
+    assert.equal(await page.locator('#MyDiv').isVisible(), false);
+
+    // An unknown hash answers a text that is not JSON: the page stays as it was.
+    await page.locator('#txhash').fill('0x' + '12'.repeat(32));
+    s.calls.length = 0;
+    await page.locator('#querytx_query').click();
+    await until(() => s.calls.includes('doQueryTx'));
+    // Answered after the page's own call: the page has its answer by then.
+    assert.equal(await host.call('doQueryTx', '0x' + '12'.repeat(32)), 'not found');
+    await page.waitForTimeout(200);
+    assert.equal(await page.locator('#txinfo').inputValue(), shown);
+    assert.equal(await page.locator('#MyDiv').isVisible(), false, 'nothing shown');
+
+    // Away and back: hash and result unchanged, the block never rebuilt.
+    await page.locator('#txhash').fill(hash);
+    await page.evaluate(() => { document.getElementById('page_querytx').dataset.kept = 'yes'; });
+    await page.locator('#transfer').click();
+    await page.waitForFunction(() => getCurrentPage() === 'transfer');
+    await page.locator('#qianbao').click();
+    await page.waitForFunction(() => getCurrentPage() === 'qianbao');
+    await openTool(page, 'main_query', 'querytx');
+    assert.equal(await page.evaluate(() => document.getElementById('page_querytx').dataset.kept), 'yes');
+    assert.equal(await page.locator('#txhash').inputValue(), hash);
+    assert.equal(await page.locator('#txinfo').inputValue(), shown);
+    assert.equal(await page.locator('#querytx_query').textContent(), 'Query');
+    // The revisited page still queries.
+    const second = await sendByHost(host, '0.5');
+    await page.locator('#txhash').fill(second);
+    await page.locator('#querytx_query').click();
+    await page.waitForFunction((h) => document.getElementById('txinfo').value.includes(h), second);
+    assert.equal(JSON.parse(await page.locator('#txinfo').inputValue()).Transaction.hash, second);
+    await assertNoPageErrors(s);
+});
+
+// r || s || recovery id of Keccak-256 of the text, by a standard Ethereum library.
+function referenceSignature(key, text) {
+    return execFileSync('node', [path.join(SOURCE_DIR, 'tests/peers/scripts/sign-text-hash.mjs'), key, text],
+        { encoding: 'utf8' });
+}
+
+test('signature page: signs, verifies, and a tampered text fails', async (t) => {
+    const s = await started(t);
+    const { page } = s;
+    await page.locator('#add').selectOption(DEV[0].address);
+    await openTool(page, 'main_sign', 'signature');
+    const labels = { signature_infomation: 'Information to be signed', signature_acc: 'Password',
+        signature_sign: 'Sign', signature_verify: 'Verify' };
+    for (const [id, text] of Object.entries(labels)) assert.equal(await page.locator(`#${id}`).textContent(), text);
+
+    const code29 = await s.msg(29);
+    // Empty text or password: code 29, no native call; the old signature is emptied.
+    const emptyCases = [
+        { info: '', pass: PASS, press: '#signature_sign' },
+        { info: 'hello', pass: '', press: '#signature_sign' },
+        { info: '', sign: 'aa', press: '#signature_verify' },
+        { info: 'hello', sign: '', press: '#signature_verify' },
+    ];
+    for (const c of emptyCases) {
+        await page.locator('#info').fill(c.info);
+        await page.locator('#sigAss').fill(c.pass ?? '');
+        await page.locator('#infosign').fill(c.sign ?? 'stale');
+        s.calls.length = 0;
+        await page.locator(c.press).click();
+        await waitForDialog(page, code29);
+        assert.ok(!s.calls.some((n) => n.startsWith('doSignature')), `${JSON.stringify(c)}: ${s.calls}`);
+        if (c.press === '#signature_sign') assert.equal(await page.locator('#infosign').inputValue(), '');
+        await closeDialog(page);
+    }
+
+    // A text with markup and line breaks, signed as its exact bytes.
+    const text = 'pay <b>Bob</b> & "Alice"\n2 ETH <script>window.__hit=1</script>';
+    await page.locator('#info').fill(text);
+    await page.locator('#sigAss').fill(PASS);
+    await page.locator('#signature_sign').click();
+    await page.waitForFunction(() => document.getElementById('infosign').value !== '');
+    const signature = await page.locator('#infosign').inputValue();
+    assert.equal(signature, referenceSignature(DEV[0].key, text));
+    assert.equal(await page.locator('#info').inputValue(), text);
+    assert.equal(await page.locator('#MyDiv').isVisible(), false);
+
+    const success = await s.msg(0);
+    const failed = await s.msg(1);
+    s.calls.length = 0;
+    await page.locator('#signature_verify').click();
+    await waitForDialog(page, success);
+    assert.deepEqual(s.calls, ['doSignatureVerify', 'doWebLog'], 'the answer is logged');
+    await closeDialog(page);
+
+    // Tampered text, tampered signature, another selected account: all fail.
+    const failures = [
+        { info: text + '.', sign: signature, account: DEV[0].address, shows: failed },
+        { info: text, sign: signature.slice(0, -2) + '1b', account: DEV[0].address,
+            shows: `${failed}:invalid signature recovery id` },
+        { info: text, sign: signature, account: DEV[1].address, shows: failed },
+    ];
+    for (const c of failures) {
+        await page.locator('#add').selectOption(c.account);
+        await page.locator('#info').fill(c.info);
+        await page.locator('#infosign').fill(c.sign);
+        await page.locator('#signature_verify').click();
+        await waitForDialog(page, c.shows);
+        await closeDialog(page);
+    }
+
+    // A wrong password: the reason in the dialog, no signature.
+    await page.locator('#add').selectOption(DEV[0].address);
+    await page.locator('#info').fill(text);
+    await page.locator('#sigAss').fill('wrong');
+    await page.locator('#signature_sign').click();
+    await waitForDialog(page, `${failed}:could not decrypt key with given password`);
+    assert.equal(await page.locator('#infosign').inputValue(), '');
+    await assertNoPageErrors(s);
+});
