@@ -172,8 +172,11 @@ test('transfer page: sends a type-2 transfer of the amount and shows the answer'
     await page.locator('#transfer_input_amount').fill('1.5');
     await page.locator('#transfer_pass').fill(PASS);
     const before = BigInt(await anvil.rpc('eth_getBalance', [DEV[1].address, 'latest']));
-    await page.locator('#transfer_transfer').click();
+    s.calls.length = 0;
+    // A double click sends once: the button waits for the answer.
+    await page.locator('#transfer_transfer').dblclick();
     const text = await dialogStartingWith(page, `${await s.msg(0)}:0x`);
+    assert.deepEqual(s.calls.filter((n) => n === 'doTransfer'), ['doTransfer']);
     const hash = text.slice(text.indexOf(':') + 1);
     assert.match(hash, /^0x[0-9a-f]{64}$/);
 
@@ -214,6 +217,46 @@ test('transfer page: sends a type-2 transfer of the amount and shows the answer'
     const refused = await dialogStartingWith(page, `${await s.msg(15)}:`);
     assert.ok(refused.length > (await s.msg(15)).length + 1, refused);
     await assertNoPageErrors(s);
+});
+
+test('with no account in the selector nothing is looked up, and a send or a signature finds no account', async (t) => {
+    const session = await openMainPage(browser);
+    t.after(async () => {
+        assert.equal(await session.close(), 0, 'the bridge host ends cleanly');
+    });
+    const { page, host } = session;
+    await waitForDialog(page, await host.call('doGetMsg', '23'));
+    assert.equal(JSON.parse(await host.call('doConfig', JSON.stringify({ ethAddress: anvil.url, language: 'en' }))).Code, 0);
+    await closeDialog(page);
+    const calls = [];
+    const request = host.request.bind(host);
+    host.request = (r) => {
+        calls.push(r.name);
+        return request(r);
+    };
+
+    await page.locator('#transfer').click();
+    await page.locator('#transfer_input_selectedAdd').waitFor({ state: 'attached' });
+    await page.waitForTimeout(400);  // past the page's start delay
+    assert.deepEqual(await values(page, SHOWN), ['', '', '', '']);
+    for (const name of ['doGetAccountName', 'doGetBalance', 'doGetFee']) assert.ok(!calls.includes(name), `${name}: ${calls}`);
+    assert.equal(await page.locator('#MyDiv').isVisible(), false);
+
+    const notFound = await host.call('doGetMsg', '27');
+    await page.locator('#transfer_input_toAddress').fill(DEV[1].address);
+    await page.locator('#transfer_input_amount').fill('1');
+    await page.locator('#transfer_pass').fill(PASS);
+    await page.locator('#transfer_transfer').click();
+    await waitForDialog(page, notFound);
+    await closeDialog(page);
+
+    await openTool(page, 'main_sign', 'signature');
+    await page.locator('#info').fill('hello');
+    await page.locator('#sigAss').fill(PASS);
+    await page.locator('#signature_sign').click();
+    await waitForDialog(page, notFound);
+    assert.equal(await page.locator('#infosign').inputValue(), '');
+    await assertNoPageErrors(session);
 });
 
 async function sendByHost(host, amount) {
