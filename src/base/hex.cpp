@@ -1,5 +1,7 @@
 #include "base/hex.h"
 
+#include <algorithm>
+
 namespace mistrova {
 namespace {
 
@@ -52,6 +54,23 @@ bool hasHexPrefix(std::string_view text) {
 Result<std::vector<std::uint8_t>> fromHexPrefixed(std::string_view text) {
     if (hasHexPrefix(text)) text.remove_prefix(2);
     return fromHex(text);
+}
+
+std::vector<std::uint8_t> fixedBytesLenient(std::string_view text, std::size_t size) {
+    if (hasHexPrefix(text)) text.remove_prefix(2);
+    std::string digits = text.size() % 2 == 1 ? "0" + std::string(text) : std::string(text);
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
+        const int hi = nibble(digits[i]);
+        const int lo = nibble(digits[i + 1]);
+        if (hi < 0 || lo < 0) break;
+        bytes.push_back(static_cast<std::uint8_t>(hi << 4 | lo));
+    }
+    std::vector<std::uint8_t> out(size, 0);
+    const std::size_t take = bytes.size() > size ? size : bytes.size();
+    std::copy(bytes.end() - static_cast<std::ptrdiff_t>(take), bytes.end(),
+              out.end() - static_cast<std::ptrdiff_t>(take));
+    return out;
 }
 
 }  // namespace mistrova

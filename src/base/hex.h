@@ -21,4 +21,10 @@ namespace mistrova {
 
 [[nodiscard]] bool hasHexPrefix(std::string_view text);
 
+// Lenient fixed-size reading of addresses and hashes typed by a user: an
+// optional 0x, an odd length padded with a leading zero, decoding stops at
+// the first pair with a foreign character, the right-most `size` bytes are
+// kept and left-padded with zeros. Never fails.
+[[nodiscard]] std::vector<std::uint8_t> fixedBytesLenient(std::string_view text, std::size_t size);
+
 }  // namespace mistrova

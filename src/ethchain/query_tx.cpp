@@ -1,6 +1,5 @@
 // Looking a transaction up with its receipt.
 #include <algorithm>
-#include <vector>
 
 #include "base/hex.h"
 #include "common/config.h"
@@ -13,29 +12,11 @@
 namespace mistrova {
 namespace {
 
-int nibble(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Lenient 32-byte hash text: optional 0x, odd length padded, decoding stops
-// at the first foreign pair, the right-most 32 bytes kept, left-padded.
+// A hash typed by the user, read like an address but 32 bytes long.
 crypto::Hash32 parseHashLenient(std::string_view text) {
-    if (hasHexPrefix(text)) text.remove_prefix(2);
-    std::string digits = text.size() % 2 == 1 ? "0" + std::string(text) : std::string(text);
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
-        int hi = nibble(digits[i]);
-        int lo = nibble(digits[i + 1]);
-        if (hi < 0 || lo < 0) break;
-        bytes.push_back(static_cast<std::uint8_t>(hi << 4 | lo));
-    }
     crypto::Hash32 out{};
-    std::size_t take = std::min(bytes.size(), out.size());
-    std::copy(bytes.end() - static_cast<std::ptrdiff_t>(take), bytes.end(),
-              out.end() - static_cast<std::ptrdiff_t>(take));
+    const auto bytes = fixedBytesLenient(text, out.size());
+    std::copy(bytes.begin(), bytes.end(), out.begin());
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "ethtypes/dynamic_fee_tx.h"
 
+#include <algorithm>
+
 #include "ethtypes/rlp.h"
 
 namespace mistrova::ethtypes {
@@ -31,8 +33,9 @@ std::vector<rlp::Bytes> unsignedFields(const DynamicFeeTx& tx) {
 }
 
 Bytes typed(const rlp::Bytes& payload) {
-    Bytes out{kDynamicFeeTxType};
-    out.insert(out.end(), payload.begin(), payload.end());
+    Bytes out(payload.size() + 1);
+    out[0] = kDynamicFeeTxType;
+    std::copy(payload.begin(), payload.end(), out.begin() + 1);
     return out;
 }
 

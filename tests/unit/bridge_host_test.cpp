@@ -143,7 +143,7 @@ TEST_F(BridgeHost, LabelsOfPages) {
 }
 
 TEST_F(BridgeHost, ComponentOfAnUnknownNameIsFourEmptyTexts) {
-    for (const char* name : {"nosuchpage", "../main", "", "common/rightmenu"}) {
+    for (const char* name : {"nosuchpage", "../main", "", "main/../qianbao"}) {
         EXPECT_EQ(host.callTexts("doGetComponent", {name}).text(), R"({"css":"","html":"","js":"","res":""})") << name;
     }
 }
@@ -189,9 +189,8 @@ TEST_F(BridgeHost, BridgeRejectionsRunNothing) {
     // An argument list that is not JSON is rejected with the decoder's text.
     BridgeAnswer broken = host.raw(R"({"id":1,"name":"doGetMsg","args":"[\"0\""})");
     EXPECT_NE(broken.status, 0);
-    // None of those switched the network: Solana-only answers would differ.
-    setLanguage("en");
-    EXPECT_EQ(envelope(host.callTexts("doGetBalance", {""}))["Msg"], "Failed:not support");
+    // None of those switched the network: Solana would refuse to sign at all.
+    EXPECT_EQ(host.callTexts("doSignature", {"{}"}).text(), "");
     host.finish();
     EXPECT_EQ(host.diagnostics().find("[object"), std::string::npos);
 }

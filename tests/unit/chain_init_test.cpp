@@ -51,7 +51,8 @@ TEST(ChainInit, NoStoreWhenTheFoldersCannotBeMade) {
     ethchain::Init(dir);
     EXPECT_EQ(ethchain::keyStore(), nullptr);
     ASSERT_EQ(diag.lines.size(), 1u);
-    EXPECT_EQ(diag.lines[0].rfind("create eth account dir error:", 0), 0u) << diag.lines[0];
+    // The accounts root itself is blocked, so its own line is the one written.
+    EXPECT_EQ(diag.lines[0].rfind("create accountsRoot dir error:", 0), 0u) << diag.lines[0];
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/fs.h"
 #include "common/files.h"
 #include "store/db.h"
 #include "support/temp_dir.h"
@@ -71,6 +72,21 @@ TEST(Db, ASecondOpenOfTheSameFolderFails) {
     ASSERT_TRUE(first);
     auto second = Db::open(dir.str() + "/db");
     EXPECT_FALSE(second);
+}
+
+TEST(MakePrivateDir, MakesOwnerOnlyFoldersAndRefusesAFileInTheWay) {
+    testing::TempDir dir;
+    const std::string folder = dir.str() + "/made";
+    ASSERT_TRUE(makePrivateDir(folder));
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    EXPECT_TRUE(makePrivateDir(folder));  // already there
+    touch(dir.path() / "file");
+    auto blocked = makePrivateDir(dir.str() + "/file");
+    ASSERT_FALSE(blocked);
+    EXPECT_NE(blocked.error().message.find("not a directory"), std::string::npos);
+    EXPECT_FALSE(makePrivateDir(dir.str() + "/file/"));  // a trailing slash must not hide it
+    EXPECT_FALSE(makePrivateDir(dir.str() + "/missing/deeper"));
 }
 
 }  // namespace

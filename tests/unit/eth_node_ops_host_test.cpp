@@ -50,6 +50,15 @@ protected:
     std::string quantity(const char* method, const json& params = json::array()) {
         return anvil.rpc(method, params).get<std::string>();
     }
+    // The node mines right after it accepts; wait until it reports the receipt.
+    json minedReceipt(const std::string& hash) {
+        json receipt = anvil.rpc("eth_getTransactionReceipt", {hash});
+        for (int i = 0; i < 100 && receipt.is_null(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            receipt = anvil.rpc("eth_getTransactionReceipt", {hash});
+        }
+        return receipt;
+    }
     std::string balanceOf(const std::string& address) {
         return envelope(host->callTexts("doGetBalance", {address}))["Msg"];
     }
@@ -75,7 +84,7 @@ TEST_F(EthNodeOps, SendingOneAndAHalfLandsATypeTwoTransfer) {
     EXPECT_EQ(tx["maxPriorityFeePerGas"], tip);
     EXPECT_EQ(tx["to"], "0x70997970c51812dc3a010c7d01b50e0d17dc79c8");
 
-    json receipt = anvil.rpc("eth_getTransactionReceipt", {hash});
+    json receipt = minedReceipt(hash);
     EXPECT_EQ(receipt["status"], "0x1");
     EXPECT_EQ(recipientBefore, "0x21e19e0c9bab2400000");  // 10000 ether
     EXPECT_EQ(balanceOf(kDevAddress2), R"({"Address":")" + std::string(kDevAddress2) + R"(","Balance":"10001.5"})");
@@ -123,10 +132,7 @@ TEST_F(EthNodeOps, BalancesInEther) {
 TEST_F(EthNodeOps, LookupOfMinedPendingAndUnknownTransactions) {
     json sent = envelope(host->callTexts("doTransfer", {kDevAddress, kDevAddress2, "0.25", kPassword}));
     std::string hash = sent["Msg"].get<std::string>().substr(8);
-    // The node mines right after it accepts; wait until it reports the receipt.
-    for (int i = 0; i < 100 && anvil.rpc("eth_getTransactionReceipt", {hash}).is_null(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    ASSERT_FALSE(minedReceipt(hash).is_null());
     json mined = json::parse(host->callTexts("doQueryTx", {hash}).text());
     EXPECT_EQ(mined["Transaction"]["hash"], hash);
     EXPECT_EQ(mined["Transaction"]["type"], "0x2");

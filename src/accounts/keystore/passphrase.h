@@ -12,8 +12,9 @@
 
 namespace mistrova::accounts::keystore {
 
-// Where the read-back failure message sends the user.
-inline constexpr std::string_view kIssueTrackerUrl = "https://github.com/mistrova/mistrova/issues";
+// Where the read-back failure message sends the user. The project publishes
+// no tracker address yet; the reserved .invalid name can never reach a stranger.
+inline constexpr std::string_view kIssueTrackerUrl = "https://mistrova.invalid/issues";
 
 class IkeyStore {
 public:
