@@ -6,7 +6,7 @@ import { existsSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { closeDialog, launchBrowser, openMainPage, waitForDialog } from './harness.mjs';
+import { closeDialog, launchBrowser, startedPage, waitForDialog } from './harness.mjs';
 
 // The example key of the web3 documentation and its address.
 const KEY = '4c0883a69102937d6231471b5dbb6204fe5129617082792ae468d01a3f362318';
@@ -21,22 +21,7 @@ after(async () => { await browser?.close(); });
 // The main page started, answering in English, the start-up dialog closed.
 // `calls` records the name of every native call the page makes.
 async function started(t) {
-    const session = await openMainPage(browser);
-    t.after(async () => {
-        assert.equal(await session.close(), 0, 'the bridge host ends cleanly');
-    });
-    const { page, host } = session;
-    await waitForDialog(page, await host.call('doGetMsg', '23'));
-    assert.equal(JSON.parse(await host.call('doConfig', JSON.stringify({ language: 'en' }))).Code, 0);
-    await closeDialog(page);
-
-    const calls = [];
-    const request = host.request.bind(host);
-    host.request = (r) => {
-        calls.push(r.name);
-        return request(r);
-    };
-    return { ...session, calls, msg: (code) => host.call('doGetMsg', String(code)) };
+    return startedPage(browser, t);
 }
 
 function assertNoPageErrors(session) {

@@ -1,59 +1,25 @@
 // The data space pages in a real browser against the real native side.
 import assert from 'node:assert/strict';
-import { chmodSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { closeDialog, launchBrowser, openMainPage, waitForDialog } from './harness.mjs';
+import { closeDialog, launchBrowser, startedPage, waitForDialog } from './harness.mjs';
 
 const PASS = 'password1';
 const MASK = '**********';
 
 let browser;
-let wrapperDir;
-
-// The host runs with the test's lighter scrypt cost: a small launcher sets
-// the switch and starts the real host, so every page call stays quick.
-function useLightHost() {
-    const real = process.env.MISTROVA_BRIDGE;
-    assert.ok(real, 'MISTROVA_BRIDGE names the bridge host');
-    wrapperDir = mkdtempSync(path.join(tmpdir(), 'mistrova-ui-space-'));
-    const launcher = path.join(wrapperDir, 'bridge');
-    const quoted = `'${real.replaceAll("'", "'\\''")}'`;
-    writeFileSync(launcher, `#!/bin/sh\nMISTROVA_BRIDGE_LIGHT_KDF=1 exec ${quoted} "$@"\n`);
-    chmodSync(launcher, 0o700);
-    process.env.MISTROVA_BRIDGE = launcher;
-}
 
 before(async () => {
-    useLightHost();
     browser = await launchBrowser();
 });
 after(async () => {
     await browser?.close();
-    if (wrapperDir) rmSync(wrapperDir, { recursive: true, force: true });
 });
 
 // The main page started, answers in English, the start-up dialog closed.
 // `calls` records the name of every native call the page makes.
 async function started(t) {
-    const session = await openMainPage(browser);
-    t.after(async () => {
-        assert.equal(await session.close(), 0, 'the bridge host ends cleanly');
-    });
-    const { page, host } = session;
-    await waitForDialog(page, await host.call('doGetMsg', '23'));
-    assert.equal(JSON.parse(await host.call('doConfig', JSON.stringify({ language: 'en' }))).Code, 0);
-    await closeDialog(page);
-
-    const calls = [];
-    const request = host.request.bind(host);
-    host.request = (r) => {
-        calls.push(r.name);
-        return request(r);
-    };
-    return { ...session, calls, msg: (code) => host.call('doGetMsg', String(code)) };
+    return startedPage(browser, t);
 }
 
 function assertNoPageErrors(session) {

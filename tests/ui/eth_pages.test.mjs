@@ -6,7 +6,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { Anvil, DEV, weiToEther } from './anvil.mjs';
-import { closeDialog, launchBrowser, openMainPage, waitForDialog } from './harness.mjs';
+import { closeDialog, launchBrowser, openMainPage, startedPage, waitForDialog } from './harness.mjs';
 
 const SOURCE_DIR = process.env.MISTROVA_SOURCE_DIR ?? path.resolve(import.meta.dirname, '..', '..');
 const PASS = 'password1';
@@ -31,27 +31,18 @@ after(async () => {
 // is refilled the way a user gets there, through the wallet page.
 // `calls` records the name of every native call the page makes.
 async function started(t) {
-    const session = await openMainPage(browser);
-    t.after(async () => {
-        assert.equal(await session.close(), 0, 'the bridge host ends cleanly');
+    const session = await startedPage(browser, t, {
+        settings: { ethAddress: anvil.url },
+        async prepare(host) {
+            assert.equal(JSON.parse(await host.call('doImportAccount', PASS, 'dev', DEV[0].key)).Code, 0);
+            assert.equal(JSON.parse(await host.call('doImportAccount', OTHER_PASS, MARKUP_NAME, DEV[1].key)).Code, 0);
+        },
     });
-    const { page, host } = session;
-    await waitForDialog(page, await host.call('doGetMsg', '23'));
-    assert.equal(JSON.parse(await host.call('doConfig', JSON.stringify({ ethAddress: anvil.url, language: 'en' }))).Code, 0);
-    assert.equal(JSON.parse(await host.call('doImportAccount', PASS, 'dev', DEV[0].key)).Code, 0);
-    assert.equal(JSON.parse(await host.call('doImportAccount', OTHER_PASS, MARKUP_NAME, DEV[1].key)).Code, 0);
-    await closeDialog(page);
+    const { page, calls } = session;
     await page.locator('#qianbao').click();
     await page.waitForFunction(() => document.getElementById('add').options.length === 2);
-
-    const calls = [];
-    const request = host.request.bind(host);
-    host.request = (r) => {
-        calls.push(r.name);
-        return request(r);
-    };
-    const msg = (code) => host.call('doGetMsg', String(code));
-    return { ...session, calls, msg };
+    calls.length = 0;
+    return session;
 }
 
 function assertNoPageErrors(session) {

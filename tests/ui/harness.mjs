@@ -6,6 +6,7 @@
 // (src/shell/gtk/script/bridge.js), given a transport that posts each request
 // to this harness instead of the engine's message channel; answers come back
 // through __mistrovaSettle exactly as the program delivers them.
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -136,6 +137,31 @@ export async function openMainPage(browser, hostOptions = {}) {
             return host.close();
         },
     };
+}
+
+// The main page started, its start-up dialog (code 23) closed, `settings`
+// saved (English unless they say otherwise) and `prepare(host)` run before
+// that. `calls` records the name of every native call the page makes from
+// then on; `msg(code)` answers a catalogue text. The host ends with the test.
+export async function startedPage(browser, t, { settings = {}, prepare } = {}) {
+    const session = await openMainPage(browser);
+    t.after(async () => {
+        assert.equal(await session.close(), 0, 'the bridge host ends cleanly');
+    });
+    const { page, host } = session;
+    await waitForDialog(page, await host.call('doGetMsg', '23'));
+    const saved = JSON.parse(await host.call('doConfig', JSON.stringify({ language: 'en', ...settings })));
+    assert.equal(saved.Code, 0);
+    if (prepare) await prepare(host);
+    await closeDialog(page);
+
+    const calls = [];
+    const request = host.request.bind(host);
+    host.request = (r) => {
+        calls.push(r.name);
+        return request(r);
+    };
+    return { ...session, calls, msg: (code) => host.call('doGetMsg', String(code)) };
 }
 
 // Text of the dialog once it is open.
