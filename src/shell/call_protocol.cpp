@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/secure_bytes.h"
 #include "common/json_text.h"
 
 namespace mistrova {
@@ -25,9 +26,25 @@ CallAnswer reject(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// Arguments carry passwords and private keys: wipe every decoded copy.
+struct WipedOnExit {
+    nlohmann::json& args;
+    ~WipedOnExit() {
+        if (!args.is_array()) return;
+        for (auto& arg : args) {
+            if (arg.is_string()) wipe(arg.get_ref<std::string&>());
+        }
+    }
+};
+
+}  // namespace
+
 Result<std::vector<std::string>> decodeCallArguments(std::string_view argsJson,
                                                      std::size_t paramCount) {
     nlohmann::json args;
+    WipedOnExit wiper{args};
     try {
         args = nlohmann::json::parse(argsJson);
     } catch (const nlohmann::json::parse_error& e) {
@@ -56,6 +73,7 @@ CallAnswer runCall(const BoundFunction& function, std::string_view argsJson) {
     auto args = decodeCallArguments(argsJson, function.paramCount);
     if (!args) return reject(args.error().message);
     std::optional<std::string> answer = function.call(*args);
+    for (std::string& arg : *args) wipe(arg);
     if (!answer) return CallAnswer{0, "null", std::nullopt};
     return CallAnswer{0, dumpJson(nlohmann::json(*answer)), std::move(*answer)};
 }
