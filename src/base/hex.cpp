@@ -30,20 +30,37 @@ std::string toHex(std::string_view bytes) {
     return toHex(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-Result<std::vector<std::uint8_t>> fromHex(std::string_view text) {
-    if (text.size() % 2 != 0) return fail("encoding/hex: odd length hex string");
-    std::vector<std::uint8_t> out;
-    out.reserve(text.size() / 2);
+namespace {
+
+// Decodes into out (already sized text.size() / 2); the error names the first bad character.
+Status decodeInto(std::string_view text, std::uint8_t* out) {
     for (std::size_t i = 0; i < text.size(); i += 2) {
         int hi = nibble(text[i]);
         int lo = nibble(text[i + 1]);
         if (hi < 0 || lo < 0) {
             std::size_t bad = hi < 0 ? i : i + 1;
-            return fail(std::string("encoding/hex: invalid byte: U+00") +
-                        toHex(text.substr(bad, 1)));
+            return fail(std::string("encoding/hex: invalid byte: U+00") + toHex(text.substr(bad, 1)));
         }
-        out.push_back(static_cast<std::uint8_t>(hi << 4 | lo));
+        out[i / 2] = static_cast<std::uint8_t>(hi << 4 | lo);
     }
+    return {};
+}
+
+constexpr const char* kOddLength = "encoding/hex: odd length hex string";
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> fromHex(std::string_view text) {
+    if (text.size() % 2 != 0) return fail(kOddLength);
+    std::vector<std::uint8_t> out(text.size() / 2);
+    if (auto ok = decodeInto(text, out.data()); !ok) return fail(ok.error());
+    return out;
+}
+
+Result<SecureBytes> fromHexSecret(std::string_view text) {
+    if (text.size() % 2 != 0) return fail(kOddLength);
+    SecureBytes out(text.size() / 2);
+    if (auto ok = decodeInto(text, out.data()); !ok) return fail(ok.error());
     return out;
 }
 

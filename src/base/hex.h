@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/secure_bytes.h"
 
 namespace mistrova {
 
@@ -15,6 +16,10 @@ namespace mistrova {
 
 // Refuses odd lengths and non-hex characters; no "0x" prefix is accepted.
 [[nodiscard]] Result<std::vector<std::uint8_t>> fromHex(std::string_view text);
+
+// As fromHex, for secrets: decodes straight into a wiping buffer, so no
+// partly decoded copy is left behind when a later digit is bad.
+[[nodiscard]] Result<SecureBytes> fromHexSecret(std::string_view text);
 
 // Accepts an optional "0x"/"0X" prefix.
 [[nodiscard]] Result<std::vector<std::uint8_t>> fromHexPrefixed(std::string_view text);

@@ -3,6 +3,7 @@
 #include "accounts/eth/eth_key.h"
 #include "accounts/keystore/errors.h"
 #include "base/diagnostics.h"
+#include "base/hex.h"
 #include "base/secure_bytes.h"
 #include "common/msg.h"
 #include "crypto/secp256k1.h"
@@ -13,31 +14,6 @@
 
 namespace mistrova {
 namespace {
-
-int hexNibble(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Hexadecimal digits only, an even number of them, no "0x". Decodes straight
-// into a wiping buffer, so that no copy of the key's bytes is left behind
-// when a later digit turns out to be bad.
-Result<SecureBytes> decodeKeyHex(const std::string& text) {
-    if (text.size() % 2 != 0) return fail("odd length hex string");
-    SecureBytes bytes(text.size() / 2);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const int nibble = hexNibble(text[i]);
-        if (nibble < 0) {
-            const auto byte = static_cast<unsigned char>(text[i]);
-            return fail("invalid hex character at position " + std::to_string(i) + " (byte " +
-                        std::to_string(byte) + ")");
-        }
-        bytes[i / 2] = static_cast<std::uint8_t>(bytes[i / 2] << 4 | nibble);
-    }
-    return bytes;
-}
 
 // The digits are a big-endian number: leading zero bytes are dropped and the
 // value is placed right-aligned in 32 bytes. Refuses zero (the empty text
@@ -56,7 +32,8 @@ Result<SecureBytes> scalarFromBytes(const SecureBytes& bytes) {
 }
 
 Result<accounts::KeyPtr> keyFromText(const std::string& kk) {
-    auto bytes = decodeKeyHex(kk);
+    // Hexadecimal digits only, an even number of them, no "0x".
+    auto bytes = fromHexSecret(kk);
     if (!bytes) return fail(bytes.error());
     auto scalar = scalarFromBytes(*bytes);
     if (!scalar) return fail(scalar.error());

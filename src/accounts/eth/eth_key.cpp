@@ -3,20 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "accounts/eth/address.h"
+#include "accounts/plain_key_json.h"
 #include "base/hex.h"
 
 namespace mistrova::accounts::eth {
 namespace {
 
 const Secp256k1PrivateKey* secp(const PrivateKey& key) { return std::get_if<Secp256k1PrivateKey>(&key); }
-
-// A JSON string member, or an error naming it.
-Result<std::string> stringMember(const nlohmann::json& object, const char* name) {
-    auto it = object.find(name);
-    if (it == object.end() || it->is_null()) return std::string();
-    if (!it->is_string()) return fail(std::string("plain key: \"") + name + "\" must be a string");
-    return it->get<std::string>();
-}
 
 }  // namespace
 
@@ -68,31 +61,18 @@ Result<std::vector<std::uint8_t>> EthKey::SignMessage(std::span<const std::uint8
 }
 
 Status EthKey::UnmarshalJSON(std::string_view text) {
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded() || !value.is_object()) return fail("plain key: invalid JSON");
-    auto id = stringMember(value, "id");
-    if (!id) return fail(id.error());
-    auto uuid = crypto::parseUuid(*id);
-    if (!uuid) return fail(uuid.error());
-    id_ = *uuid;
-
-    auto addressText = stringMember(value, "address");
-    if (!addressText) return fail(addressText.error());
-    auto addressBytes = fromHex(*addressText);
+    auto record = readPlainKeyJson(text);
+    if (!record) return fail(record.error());
+    auto addressBytes = fromHex(record->address);
     if (!addressBytes) return fail(addressBytes.error());
-
-    auto keyText = stringMember(value, "privatekey");
-    if (!keyText) return fail(keyText.error());
-    SecureString keyHex(std::move(*keyText));
-    if (auto it = value.find("privatekey"); it != value.end() && it->is_string()) wipe(it->get_ref<std::string&>());
-    auto raw = fromHex(keyHex.str());
-    if (!raw) return fail(raw.error());
-    SecureBytes scalar = SecureBytes::adopt(std::move(*raw));
-    auto key = secp256k1KeyFromBytes(scalar.span());
+    auto scalar = fromHexSecret(record->privateKey.str());
+    if (!scalar) return fail(scalar.error());
+    auto key = secp256k1KeyFromBytes(scalar->span());
     if (!key) return fail(key.error());
 
+    id_ = record->id;
     // Right-most 20 bytes, or left-padded; not checked against the key.
-    address_ = parseAddressLenient(*addressText);
+    address_ = parseAddressLenient(record->address);
     privateKey_ = std::move(*key);
     return {};
 }

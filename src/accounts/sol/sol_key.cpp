@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "accounts/plain_key_json.h"
 #include "base/diagnostics.h"
 #include "crypto/base58.h"
 #include "crypto/ed25519.h"
@@ -12,13 +13,6 @@ namespace {
 const Ed25519PrivateKey* ed(const PrivateKey& key) { return std::get_if<Ed25519PrivateKey>(&key); }
 
 std::span<const std::uint8_t> publicHalf(const Ed25519PrivateKey& key) { return key.key.span().subspan(32, 32); }
-
-Result<std::string> stringMember(const nlohmann::json& object, const char* name) {
-    auto it = object.find(name);
-    if (it == object.end() || it->is_null()) return std::string();
-    if (!it->is_string()) return fail(std::string("plain key: \"") + name + "\" must be a string");
-    return it->get<std::string>();
-}
 
 }  // namespace
 
@@ -87,22 +81,13 @@ Result<std::vector<std::uint8_t>> SolKey::SignMessage(std::span<const std::uint8
 }
 
 Status SolKey::UnmarshalJSON(std::string_view text) {
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded() || !value.is_object()) return fail("plain key: invalid JSON");
-    auto id = stringMember(value, "id");
-    if (!id) return fail(id.error());
-    auto uuid = crypto::parseUuid(*id);
-    if (!uuid) return fail(uuid.error());
-    id_ = *uuid;
+    auto record = readPlainKeyJson(text);
+    if (!record) return fail(record.error());
+    id_ = record->id;
+    const std::string& addressText = record->address;
+    const SecureString& keyBase58 = record->privateKey;
 
-    auto addressText = stringMember(value, "address");
-    if (!addressText) return fail(addressText.error());
-    auto keyText = stringMember(value, "privatekey");
-    if (!keyText) return fail(keyText.error());
-    SecureString keyBase58(std::move(*keyText));
-    if (auto it = value.find("privatekey"); it != value.end() && it->is_string()) wipe(it->get_ref<std::string&>());
-
-    auto address = crypto::base58Decode(*addressText);
+    auto address = crypto::base58Decode(addressText);
     if (!address) return fail(address.error());
     auto raw = crypto::base58Decode(keyBase58.str());
     if (!raw) return fail(raw.error());
@@ -114,7 +99,7 @@ Status SolKey::UnmarshalJSON(std::string_view text) {
         address_.assign(pub.begin(), pub.end());
         privateKey_ = Ed25519PrivateKey{std::move(key)};
     } else {
-        diag("address :" + *addressText + " != " + crypto::base58Encode(pub));
+        diag("address :" + addressText + " != " + crypto::base58Encode(pub));
     }
     return {};
 }
