@@ -1,6 +1,7 @@
 // The program: start-up, then the one window until the user closes it.
 #include <string>
 
+#include "app/process_guard.h"
 #include "app/startup.h"
 #include "base/diagnostics.h"
 #include "common/webfile.h"
@@ -25,6 +26,7 @@ std::string mainPageText() {
 }  // namespace
 
 int main() {
+    mistrova::guardProcess();
     // Tables, home folder, settings, node clients, key stores, current chain.
     auto home = mistrova::startWithoutWindow();
     if (!home) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "base/decimal.h"
 #include "base/diagnostics.h"
 
 namespace mistrova {
@@ -64,6 +65,9 @@ Result<std::string> ToSmall(int unittag, const std::string& num) {
         fraction.size() > places) {
         return fail("bad number");
     }
+    // Leading zeros carry no value ("007" is 7) and must not reach a reader
+    // that could take them for a base prefix.
+    if (!whole.empty()) whole = withoutLeadingZeros(whole);
     if (point == std::string::npos) {
         if (whole == "0") return std::string("0");
         return whole + std::string(places, '0');

@@ -4,6 +4,7 @@
 
 #include "base/diagnostics.h"
 #include "base/fs.h"
+#include "common/chain_pin.h"
 #include "common/json_text.h"
 #include "common/msg.h"
 #include "store/db.h"
@@ -48,6 +49,8 @@ std::string configValue(const std::string& key) {
 }
 
 std::string settingsDbPath() { return G_DataDir + "db"; }
+
+bool isReservedSettingsKey(const std::string& key) { return key == kConfigKey || key == kChainPinsKey; }
 
 void InitGlobal(const std::string& dir) {
     G_NetType = kNetEthereum;

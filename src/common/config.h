@@ -33,5 +33,8 @@ void InitGlobal(const std::string& dir);
 [[nodiscard]] std::string configValue(const std::string& key);
 // The settings database path: G_DataDir + "db".
 [[nodiscard]] std::string settingsDbPath();
+// Account names share the settings database, keyed by address text: a name
+// must never be written under a key the database keeps for its own records.
+[[nodiscard]] bool isReservedSettingsKey(const std::string& key);
 
 }  // namespace mistrova

@@ -34,9 +34,11 @@ Status checkDerivedLength(std::uint64_t dklen) {
 Status checkScryptParams(std::uint64_t n, std::uint64_t r, std::uint64_t p, std::uint64_t dklen) {
     if (n < 2 || (n & (n - 1)) != 0) return fail("scrypt: N must be > 1 and a power of 2");
     if (r == 0 || p == 0) return fail("scrypt: r and p must be positive");
-    // Each product is checked by division first so the check itself cannot overflow.
-    const std::uint64_t perR = kMaxScryptMemory / 128;
-    if (r > perR || n > perR / r || p > perR / r) {
+    // All the memory scrypt takes at once: 128·r·N for the table, 128·r·p for
+    // the blocks and 256·r for the working pair, together. Each product is
+    // checked by division first so the check itself cannot overflow.
+    const std::uint64_t blocks = kMaxScryptMemory / 128;  // 128-byte units we allow
+    if (r > blocks || n > blocks / r || p > blocks / r || n + p + 2 > blocks / r) {
         return fail("scrypt: parameters need more than " + std::to_string(kMaxScryptMemory >> 20) +
                     " MiB of memory");
     }
@@ -48,11 +50,14 @@ Status checkScryptParams(std::uint64_t n, std::uint64_t r, std::uint64_t p, std:
 
 Status checkPbkdf2Params(std::uint64_t iterations, std::uint64_t dklen) {
     if (iterations == 0) return fail("pbkdf2: iteration count must be positive");
-    if (iterations > kMaxPbkdf2Iterations) {
+    if (auto length = checkDerivedLength(dklen); !length) return length;
+    // Each 32-byte block of the output costs the full iteration count.
+    const std::uint64_t blocks = (dklen + 31) / 32;
+    if (iterations > kMaxPbkdf2Iterations / blocks) {
         return fail("pbkdf2: iteration count " + std::to_string(iterations) + " exceeds " +
-                    std::to_string(kMaxPbkdf2Iterations));
+                    std::to_string(kMaxPbkdf2Iterations / blocks));
     }
-    return checkDerivedLength(dklen);
+    return {};
 }
 
 Result<SecureBytes> scrypt(std::span<const std::uint8_t> password, std::span<const std::uint8_t> salt,

@@ -10,13 +10,15 @@
 
 namespace mistrova::crypto {
 
-// Working memory of scrypt (128 * r * N bytes, and 128 * r * p for the
-// block buffer) above this is refused: 1 GiB, four times the cost we write.
+// Working memory of scrypt (128 * r * N bytes for the table, 128 * r * p for
+// the blocks and 256 * r for the working pair, all held at once) above this
+// is refused: 1 GiB, four times the cost we write.
 inline constexpr std::uint64_t kMaxScryptMemory = std::uint64_t{1} << 30;
 // N * r * p above this is refused: 32 times the cost we write (about half a
 // minute), so a file with a huge p cannot occupy the machine for hours.
 inline constexpr std::uint64_t kMaxScryptWork = std::uint64_t{1} << 26;
-// PBKDF2 iteration counts above this are refused (the published files use 262144).
+// PBKDF2 work (iterations times 32-byte output blocks) above this is refused
+// (the published files use 262144 iterations for one block).
 inline constexpr std::uint64_t kMaxPbkdf2Iterations = 10'000'000;
 // Derived lengths outside [32, 1024] are refused: the key files need 32.
 inline constexpr std::uint64_t kMinDerivedKeyLength = 32;

@@ -71,6 +71,9 @@ std::string EthChain::GetAccounts() {
 }
 
 std::string EthChain::ChangeAccountName(const std::string& address, const std::string& name) {
+    if (isReservedSettingsKey(address)) {
+        return GetResult(5, "\"" + address + "\" is not an account address");
+    }
     auto db = Db::open(settingsDbPath());
     if (!db) return GetResult(5, db.error().message);
     // Also when the account already bears this very name: names are unique.

@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "accounts/eth/address.h"
+#include "base/decimal.h"
 #include "base/diagnostics.h"
 #include "common/config.h"
 #include "common/msg.h"
@@ -26,10 +27,15 @@ std::string EthChain::GetBalance(const std::string& add) {
     if (!client) return GetResult(12);
     diag("start: " + nowMillis());
     ethchain::EthNode node(client);
-    auto wei = node.balanceAt(accounts::eth::parseAddressLenient(add), ethchain::Deadline::after(G_Timeout));
+    const auto deadline = ethchain::Deadline::after(G_Timeout);
+    auto wei = node.balanceAt(accounts::eth::parseAddressLenient(add), deadline);
     diag("end  : " + nowMillis());
     if (!wei) return GetResult(17, wei.error().message);
-    return balanceResult(add, ethchain::weiToether(*wei));
+    // A balance of another chain than the one the network pinned would be
+    // shown under this network's name: refuse it like a send.
+    auto chain = ethchain::pinnedChainId(node, deadline);
+    if (!chain) return GetResult(17, chain.error().message);
+    return balanceResult(add, ethchain::weiToether(*wei), chain->str());
 }
 
 std::string EthChain::GetFee() {
@@ -44,7 +50,13 @@ std::string EthChain::GetFee() {
         diag("get price error:" + price.error().message);
         return "";
     }
-    return ethchain::weiToether(*price * ethchain::kTransferGas);
+    // A hostile gas price must not wrap around to a small fee.
+    const BigInteger fee = BigInteger(*price) * ethchain::kTransferGas;
+    if (fee > std::numeric_limits<ethtypes::U256>::max()) {
+        diag("get price error:the fee exceeds 256 bits");
+        return "";
+    }
+    return ethchain::weiToether(static_cast<ethtypes::U256>(fee));
 }
 
 }  // namespace mistrova

@@ -92,6 +92,7 @@ Result<json> EthNode::transactionByHash(const crypto::Hash32& hash, const Deadli
     auto answer = call("eth_getTransactionByHash", json::array({"0x" + toHex(hash)}), d);
     if (!answer) return fail(answer.error());
     if (answer->is_null()) return fail("not found");
+    if (!answer->is_object()) return fail("invalid node answer: not an object");
     return answer;
 }
 
@@ -99,6 +100,7 @@ Result<json> EthNode::transactionReceipt(const crypto::Hash32& hash, const Deadl
     auto answer = call("eth_getTransactionReceipt", json::array({"0x" + toHex(hash)}), d);
     if (!answer) return fail(answer.error());
     if (answer->is_null()) return fail("not found");
+    if (!answer->is_object()) return fail("invalid node answer: not an object");
     return answer;
 }
 

@@ -42,6 +42,8 @@ class EthNode {
 public:
     explicit EthNode(std::shared_ptr<JsonRpcClient> client) : client_(std::move(client)) {}
 
+    [[nodiscard]] const std::string& url() const { return client_->url(); }
+
     [[nodiscard]] Result<std::uint64_t> nonceAt(const crypto::Address20& account, const Deadline& d) const;
     [[nodiscard]] Result<ethtypes::U256> gasPrice(const Deadline& d) const;
     [[nodiscard]] Result<ethtypes::U256> maxPriorityFeePerGas(const Deadline& d) const;

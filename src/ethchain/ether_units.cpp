@@ -1,5 +1,6 @@
 #include "ethchain/ether_units.h"
 
+#include "base/decimal.h"
 #include "common/amount.h"
 
 namespace mistrova::ethchain {
@@ -8,11 +9,10 @@ Result<ethtypes::U256> etherTowei(const std::string& ether) {
     auto wei = ToSmall(kEtherDecimals, ether);
     if (!wei) return fail(wei.error());
     if (wei->empty()) return ethtypes::U256(0);  // "0.0": a zero amount
-    // 78 digits can exceed 2^256 - 1; refuse rather than wrap around.
-    if (wei->size() > 78) return fail("bad number");
-    boost::multiprecision::cpp_int value(*wei);
-    if (value > std::numeric_limits<ethtypes::U256>::max()) return fail("bad number");
-    return static_cast<ethtypes::U256>(value);
+    auto value = parseDecimalDigits(*wei);
+    // Beyond 2^256 - 1 the amount would wrap around: refuse it.
+    if (!value || *value > std::numeric_limits<ethtypes::U256>::max()) return fail("bad number");
+    return static_cast<ethtypes::U256>(*value);
 }
 
 std::string weiToether(const ethtypes::U256& wei) { return ToBig(kEtherDecimals, wei.str()); }

@@ -32,7 +32,9 @@ std::string EthChain::QueryTx(const std::string& hs) {
     if (!tx) return tx.error().message;
     std::optional<nlohmann::json> receipt;
     if (auto found = node.transactionReceipt(hash, deadline)) receipt = std::move(*found);
-    return dumpJson(ethchain::txinfo(*tx, receipt));
+    auto info = ethchain::txinfo(*tx, receipt);
+    if (!info) return info.error().message;
+    return dumpJson(*info);
 }
 
 }  // namespace mistrova

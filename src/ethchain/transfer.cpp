@@ -24,12 +24,15 @@ std::string EthChain::Transfer(const std::string& from, const std::string& to, c
 
     auto wei = ethchain::etherTowei(value);
     if (!wei) return GetResult(13, wei.error().message);
+    // A typo in the recipient must not pay another address.
+    auto recipient = accounts::eth::parseAddressStrict(to);
+    if (!recipient) return GetResult(19, recipient.error().message);
 
     ethchain::EthNode node(client);
     auto info = ethchain::getChainInfo(node, accounts::eth::parseAddressLenient(from));
     if (!info) return GetResult(14, info.error().message);
 
-    auto tx = ethchain::newDynamicTx(*info, accounts::eth::parseAddressLenient(to), *wei);
+    auto tx = ethchain::newDynamicTx(*info, *recipient, *wei);
     auto signed_ = ethchain::keyStore()->SignTxWithPassphrase(*account, pass, tx, info->chainId);
     if (!signed_) {
         diag("sign tx err");

@@ -1,5 +1,8 @@
 #include "ethchain/tx_builders.h"
 
+#include "common/chain_pin.h"
+#include "common/config.h"
+
 namespace mistrova::ethchain {
 
 Result<ChainInfo> getChainInfo(const EthNode& node, const crypto::Address20& from) {
@@ -14,10 +17,17 @@ Result<ChainInfo> getChainInfo(const EthNode& node, const crypto::Address20& fro
     auto tip = node.maxPriorityFeePerGas(none);
     if (!tip) return fail(tip.error());
     info.priorityFee = *tip;
-    auto chain = node.chainId(none);
+    auto chain = pinnedChainId(node, none);
     if (!chain) return fail(chain.error());
     info.chainId = *chain;
     return info;
+}
+
+Result<ethtypes::U256> pinnedChainId(const EthNode& node, const Deadline& d) {
+    auto chain = node.chainId(d);
+    if (!chain) return fail(chain.error());
+    if (auto pinned = checkPinnedChainId(G_NetType, node.url(), chain->str()); !pinned) return fail(pinned.error());
+    return chain;
 }
 
 namespace {

@@ -20,8 +20,12 @@ struct ChainInfo {
 inline constexpr std::uint64_t kTransferGas = 21000;
 
 // Asks, in order and without a limit of its own: nonce, gas price, priority
-// fee, chain id; stops at the first failure.
+// fee, chain id; stops at the first failure. The chain id must match the one
+// pinned for the selected network's node (see common/chain_pin.h).
 [[nodiscard]] Result<ChainInfo> getChainInfo(const EthNode& node, const crypto::Address20& from);
+
+// The node's chain id, checked against the pin of the selected network.
+[[nodiscard]] Result<ethtypes::U256> pinnedChainId(const EthNode& node, const Deadline& d);
 
 [[nodiscard]] ethtypes::DynamicFeeTx newDynamicTx(const ChainInfo& info, const crypto::Address20& to,
                                                   const ethtypes::U256& value);

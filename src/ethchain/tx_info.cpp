@@ -31,8 +31,22 @@ ordered encodeLog(const json& log) {
     out["transactionIndex"] = encode(log.value("transactionIndex", json("0x0")), Kind::Quantity);
     out["blockHash"] = encode(log.value("blockHash", json()), Kind::Hash);
     out["logIndex"] = encode(log.value("logIndex", json("0x0")), Kind::Quantity);
-    out["removed"] = log.value("removed", false);
+    const auto removed = log.find("removed");
+    out["removed"] = removed == log.end() ? ordered(false) : ordered(*removed);
     return out;
+}
+
+// The members a node answers must have a type our encodings can stand for.
+Status checkLogs(const json& logs) {
+    if (logs.is_null()) return {};
+    if (!logs.is_array()) return fail("invalid receipt: \"logs\" is not a list");
+    for (const auto& log : logs) {
+        if (!log.is_object()) return fail("invalid receipt: a log is not an object");
+        if (auto removed = log.find("removed"); removed != log.end() && !removed->is_boolean()) {
+            return fail("invalid receipt: a log's \"removed\" is not a bool");
+        }
+    }
+    return {};
 }
 
 ordered encode(const json& value, Kind kind) {
@@ -117,7 +131,9 @@ ordered transactionObject(const json& nodeTx) {
     return out;
 }
 
-ordered receiptObject(const json& nodeReceipt) {
+Result<ordered> receiptObject(const json& nodeReceipt) {
+    if (!nodeReceipt.is_object()) return fail("invalid receipt: not an object");
+    if (auto logs = checkLogs(nodeReceipt.value("logs", json())); !logs) return fail(logs.error());
     const Field fields[] = {
         {"type", Kind::Quantity, true},          {"root", Kind::Bytes, false},
         {"status", Kind::Quantity, false},       {"cumulativeGasUsed", Kind::Quantity, false},
@@ -141,10 +157,15 @@ ordered receiptObject(const json& nodeReceipt) {
     return out;
 }
 
-ordered txinfo(const json& nodeTx, const std::optional<json>& nodeReceipt) {
+Result<ordered> txinfo(const json& nodeTx, const std::optional<json>& nodeReceipt) {
+    if (!nodeTx.is_object()) return fail("invalid transaction: not an object");
     ordered out;
     out["Transaction"] = transactionObject(nodeTx);
-    out["TransactionReceipt"] = nodeReceipt ? receiptObject(*nodeReceipt) : ordered(nullptr);
+    out["TransactionReceipt"] = nullptr;
+    // A receipt that cannot be read counts as one that cannot be had.
+    if (nodeReceipt) {
+        if (auto receipt = receiptObject(*nodeReceipt)) out["TransactionReceipt"] = std::move(*receipt);
+    }
     return out;
 }
 

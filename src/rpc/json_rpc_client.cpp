@@ -5,9 +5,48 @@
 namespace mistrova {
 namespace {
 
+// What one answer may bring: a node that sends more is refused instead of
+// filling memory. The largest answers we ask for (a transaction with its
+// input data, a receipt with its logs, token account lists) stay far below.
+constexpr std::size_t kMaxAnswerBytes = 8 * 1024 * 1024;
+// Deeper nesting than any of our methods answers with; a deeper body could
+// exhaust the stack in the recursive parse, copy or dump of the value.
+constexpr int kMaxAnswerDepth = 64;
+
+struct Body {
+    std::string text;
+    bool tooLarge = false;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
+    auto* body = static_cast<Body*>(target);
+    if (body->text.size() + size * count > kMaxAnswerBytes) {
+        body->tooLarge = true;
+        return 0;  // curl ends the transfer with a write error
+    }
+    body->text.append(data, size * count);
     return size * count;
+}
+
+// True when arrays and objects nest at most maxDepth deep (strings skipped).
+bool nestingWithin(const std::string& text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
 }
 
 void initCurlOnce() {
@@ -41,7 +80,7 @@ JsonRpcClient::~JsonRpcClient() {
 Result<std::string> JsonRpcClient::post(const std::string& body, std::chrono::milliseconds timeout) {
     CURL* curl = static_cast<CURL*>(curl_);
     if (curl == nullptr) return fail("cannot create HTTP client");
-    std::string response;
+    Body response;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
     headers = curl_slist_append(headers, "Accept: application/json");
     curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
@@ -63,28 +102,38 @@ Result<std::string> JsonRpcClient::post(const std::string& body, std::chrono::mi
     curl_slist_free_all(headers);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
 
+    if (response.tooLarge) {
+        return fail("Post \"" + url_ + "\": the node's answer exceeds " + std::to_string(kMaxAnswerBytes >> 20) +
+                    " MiB");
+    }
     if (code == CURLE_OPERATION_TIMEDOUT) {
         return fail("Post \"" + url_ + "\": context deadline exceeded");
     }
     if (code != CURLE_OK) return fail("Post \"" + url_ + "\": " + curl_easy_strerror(code));
     if (status < 200 || status >= 300) {
         // A JSON-RPC error body still carries the node's own message.
-        if (!response.empty() && response.front() == '{') return response;
-        return fail(std::to_string(status) + " " + response);
+        if (!response.text.empty() && response.text.front() == '{') return std::move(response.text);
+        return fail(std::to_string(status) + " " + response.text.substr(0, 200));
     }
-    return response;
+    return std::move(response.text);
 }
 
 Result<nlohmann::json> JsonRpcClient::call(const std::string& method, const nlohmann::json& params,
                                            std::chrono::milliseconds timeout) {
     std::lock_guard lock(mutex_);
-    nlohmann::json request = {{"jsonrpc", "2.0"}, {"id", nextId_++}, {"method", method},
+    const long id = nextId_++;
+    nlohmann::json request = {{"jsonrpc", "2.0"}, {"id", id}, {"method", method},
                               {"params", params.is_null() ? nlohmann::json::array() : params}};
     auto body = post(request.dump(), timeout);
     if (!body) return fail(body.error());
 
+    if (!nestingWithin(*body, kMaxAnswerDepth)) return fail("invalid JSON-RPC response: nested too deeply");
     nlohmann::json answer = nlohmann::json::parse(*body, nullptr, false);
     if (answer.is_discarded() || !answer.is_object()) return fail("invalid JSON-RPC response");
+    // An answer to another request (a stale one on a reused connection) is not ours.
+    if (auto answered = answer.find("id"); answered != answer.end() && !answered->is_null() && *answered != id) {
+        return fail("invalid JSON-RPC response: id mismatch");
+    }
     if (auto err = answer.find("error"); err != answer.end() && !err->is_null()) {
         if (err->is_object() && err->contains("message") && (*err)["message"].is_string()) {
             return fail((*err)["message"].get<std::string>());

@@ -1,7 +1,9 @@
 #include "shell/call_protocol.h"
 
+#include <exception>
 #include <nlohmann/json.hpp>
 
+#include "base/diagnostics.h"
 #include "base/secure_bytes.h"
 #include "common/json_text.h"
 
@@ -24,18 +26,16 @@ CallAnswer reject(const std::string& text) {
     return CallAnswer{1, dumpJson(nlohmann::json(text)), text};
 }
 
-}  // namespace
-
-namespace {
-
-// Arguments carry passwords and private keys: wipe every decoded copy.
+// Arguments carry passwords and private keys: every decoded copy is wiped on
+// every way out, the parsed array and the texts handed on alike.
 struct WipedOnExit {
     nlohmann::json& args;
+    std::vector<std::string>& texts;
+    bool keepTexts = false;
     ~WipedOnExit() {
-        if (!args.is_array()) return;
-        for (auto& arg : args) {
-            if (arg.is_string()) wipe(arg.get_ref<std::string&>());
-        }
+        wipeJsonStrings(args);
+        if (keepTexts) return;
+        for (auto& text : texts) wipe(text);
     }
 };
 
@@ -44,10 +44,12 @@ struct WipedOnExit {
 Result<std::vector<std::string>> decodeCallArguments(std::string_view argsJson,
                                                      std::size_t paramCount) {
     nlohmann::json args;
-    WipedOnExit wiper{args};
+    std::vector<std::string> texts;
+    WipedOnExit wiper{args, texts};
     try {
         args = nlohmann::json::parse(argsJson);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // A syntax error or a number no double holds ([1e999]).
         return fail(e.what());
     }
     if (!args.is_array()) {
@@ -55,7 +57,6 @@ Result<std::vector<std::string>> decodeCallArguments(std::string_view argsJson,
     }
     if (args.size() != paramCount) return fail("function arguments mismatch");
 
-    std::vector<std::string> texts;
     texts.reserve(args.size());
     for (const auto& arg : args) {
         if (arg.is_null()) {
@@ -66,14 +67,30 @@ Result<std::vector<std::string>> decodeCallArguments(std::string_view argsJson,
             return fail("json: cannot decode " + jsonTypeName(arg) + " as a text argument");
         }
     }
-    return texts;
+    wiper.keepTexts = true;
+    return std::move(texts);
 }
 
 CallAnswer runCall(const BoundFunction& function, std::string_view argsJson) {
     auto args = decodeCallArguments(argsJson, function.paramCount);
     if (!args) return reject(args.error().message);
-    std::optional<std::string> answer = function.call(*args);
+    // Every call ends in an answer: whatever a function throws is reported
+    // and the caller keeps serving the calls that follow.
+    std::optional<std::string> answer;
+    std::optional<std::string> failure;
+    try {
+        answer = function.call(*args);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "unknown exception";
+    }
     for (std::string& arg : *args) wipe(arg);
+    if (failure) {
+        const std::string text = std::string(function.name) + " failed: " + *failure;
+        diag(text);
+        return reject(text);
+    }
     if (!answer) return CallAnswer{0, "null", std::nullopt};
     return CallAnswer{0, dumpJson(nlohmann::json(*answer)), std::move(*answer)};
 }

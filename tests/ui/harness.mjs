@@ -3,7 +3,7 @@
 // functions, start-up and call protocol) running on a fresh home folder.
 //
 // The page side of the bridge is the program's own script
-// (src/shell/gtk/script/bridge.js), given a transport that posts each request
+// (src/shell/script/bridge.js), given a transport that posts each request
 // to this harness instead of the engine's message channel; answers come back
 // through __mistrovaSettle exactly as the program delivers them.
 import assert from 'node:assert/strict';
@@ -31,7 +31,7 @@ export function boundNames() {
 }
 
 function injectedScript(names) {
-    const pageSide = readFileSync(path.join(SOURCE_DIR, 'src/shell/gtk/script/bridge.js'), 'utf8');
+    const pageSide = readFileSync(path.join(SOURCE_DIR, 'src/shell/script/bridge.js'), 'utf8');
     return `(${pageSide})(${JSON.stringify(names)}, function (text) { window.__mistrovaPost(text); });`;
 }
 

@@ -52,7 +52,9 @@ TEST(TxInfo, ReceiptLeavesOutEmptyFieldsAndFillsTheRest) {
                  "transactionIndex":"0x0","blockHash":"0xdd","logIndex":"0x0","removed":false}],
         "transactionHash":"0xcc","contractAddress":null,"gasUsed":"0x5208","effectiveGasPrice":"0x1",
         "blockHash":"0xdd","blockNumber":"0x01","transactionIndex":"0x0","from":"0x1"})");
-    auto receipt = receiptObject(node);
+    auto read = receiptObject(node);
+    ASSERT_TRUE(read) << read.error().message;
+    const auto& receipt = *read;
     EXPECT_EQ(keysOf(receipt), (std::vector<std::string>{"root", "status", "cumulativeGasUsed", "logsBloom",
         "logs", "transactionHash", "contractAddress", "gasUsed", "effectiveGasPrice", "blockHash",
         "blockNumber", "transactionIndex"}));
@@ -63,7 +65,35 @@ TEST(TxInfo, ReceiptLeavesOutEmptyFieldsAndFillsTheRest) {
     EXPECT_EQ(keysOf(receipt["logs"][0]).size(), 9u);
 
     auto info = txinfo(json::object({{"type", "0x2"}}), std::nullopt);
-    EXPECT_TRUE(info["TransactionReceipt"].is_null());
+    ASSERT_TRUE(info);
+    EXPECT_TRUE((*info)["TransactionReceipt"].is_null());
+}
+
+// A node's answer of the wrong shape is a failure text or an unreadable
+// receipt, never an exception out of the lookup.
+TEST(TxInfo, AnswersOfTheWrongShapeFailCleanly) {
+    for (const json& tx : {json(1), json("0x1"), json::array(), json(true)}) {
+        auto info = txinfo(tx, std::nullopt);
+        ASSERT_FALSE(info) << tx.dump();
+        EXPECT_EQ(info.error().message, "invalid transaction: not an object");
+    }
+    const json tx = json::object({{"type", "0x2"}});
+    const json badReceipts[] = {
+        json(1),
+        json::parse(R"({"logs":[{"removed":"x"}]})"),
+        json::parse(R"({"logs":[1]})"),
+        json::parse(R"({"logs":"0x"})"),
+    };
+    for (const json& receipt : badReceipts) {
+        EXPECT_FALSE(receiptObject(receipt)) << receipt.dump();
+        auto info = txinfo(tx, receipt);
+        ASSERT_TRUE(info) << receipt.dump();
+        EXPECT_TRUE((*info)["TransactionReceipt"].is_null()) << receipt.dump();
+    }
+    // Members of another type than a quantity or text pass through as they are.
+    auto odd = txinfo(json::parse(R"({"type":"0x2","nonce":[1],"to":{"a":1},"value":12})"), std::nullopt);
+    ASSERT_TRUE(odd);
+    EXPECT_EQ((*odd)["Transaction"]["value"], 12);
 }
 
 TEST(EtherUnits, ExactConversions) {
@@ -71,6 +101,9 @@ TEST(EtherUnits, ExactConversions) {
     const Case cases[] = {
         {"1.5", "1500000000000000000"}, {"0.01", "10000000000000000"}, {"2", "2000000000000000000"},
         {".5", "500000000000000000"},   {"0.0", "0"}, {"0", "0"},
+        // Leading zeros are decimal zeros, never an octal prefix.
+        {"01", "1000000000000000000"},  {"00.5", "500000000000000000"}, {"007", "7000000000000000000"},
+        {"010", "10000000000000000000"}, {"08", "8000000000000000000"}, {"00", "0"}, {"000.000", "0"},
         {"0.000000000000000001", "1"},
         {"115792089237316195423570985008687907853269984665640564039457.584007913129639935",
          "115792089237316195423570985008687907853269984665640564039457584007913129639935"},
@@ -80,7 +113,8 @@ TEST(EtherUnits, ExactConversions) {
         ASSERT_TRUE(wei) << c.ether;
         EXPECT_EQ(wei->str(), c.wei) << c.ether;
     }
-    for (const char* bad : {"abc", "1.0000000000000000001", "-1", "1e3", "",
+    for (const char* bad : {"abc", "1.0000000000000000001", "-1", "+1", "1e3", "", " 1", "1 ", "1,5", "0x10",
+                            "\xef\xbc\x91",
                             "115792089237316195423570985008687907853269984665640564039457.584007913129639936"}) {
         EXPECT_FALSE(etherTowei(bad)) << bad;
     }

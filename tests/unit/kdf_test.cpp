@@ -44,6 +44,10 @@ TEST(Scrypt, RefusesHostileParameters) {
         {std::uint64_t{1} << 40, 8, 1, 32, "scrypt: parameters need more than 1024 MiB of memory"},
         {std::uint64_t{1} << 21, 8, 1, 32, "scrypt: parameters need more than 1024 MiB of memory"},
         {1024, 8, std::uint64_t{1} << 21, 32, "scrypt: parameters need more than 1024 MiB of memory"},
+        // Table and blocks together: each alone fits, both need 2.25 GiB.
+        {8, std::uint64_t{1} << 20, 8, 32, "scrypt: parameters need more than 1024 MiB of memory"},
+        {std::uint64_t{1} << 19, 8, std::uint64_t{1} << 19, 32,
+         "scrypt: parameters need more than 1024 MiB of memory"},
         {std::uint64_t{1} << 18, 8, 64, 32, "scrypt: parameters exceed the work limit"},
         {1000, 8, 1, 32, "scrypt: N must be > 1 and a power of 2"},
         {1, 8, 1, 32, "scrypt: N must be > 1 and a power of 2"},
@@ -59,9 +63,12 @@ TEST(Scrypt, RefusesHostileParameters) {
     }
 }
 
-// The largest accepted cost: exactly 1 GiB of working memory passes the check.
-TEST(Scrypt, CeilingIsInclusive) {
-    EXPECT_TRUE(checkScryptParams(std::uint64_t{1} << 20, 8, 1, 32).has_value());
+// The ceiling counts all the memory held at once: a 1 GiB table leaves no
+// room for the blocks, half of it does.
+TEST(Scrypt, CeilingCountsTableAndBlocksTogether) {
+    EXPECT_FALSE(checkScryptParams(std::uint64_t{1} << 20, 8, 1, 32).has_value());
+    EXPECT_TRUE(checkScryptParams(std::uint64_t{1} << 19, 8, 1, 32).has_value());
+    EXPECT_TRUE(checkScryptParams(std::uint64_t{1} << 18, 8, 1, 32).has_value());  // the cost we write
     EXPECT_TRUE(checkScryptParams(std::uint64_t{1} << 18, 1, 8, 32).has_value());  // the published r = 1, p = 8
 }
 
@@ -69,6 +76,13 @@ TEST(Pbkdf2HmacSha256, RefusesHostileCounts) {
     auto tooMany = pbkdf2HmacSha256(bytesOf("pw"), bytesOf("salt"), kMaxPbkdf2Iterations + 1, 32);
     ASSERT_FALSE(tooMany.has_value());
     EXPECT_EQ(tooMany.error().message, "pbkdf2: iteration count 10000001 exceeds 10000000");
+    // The work is the count times the 32-byte blocks of output.
+    EXPECT_TRUE(checkPbkdf2Params(kMaxPbkdf2Iterations, 32).has_value());
+    EXPECT_TRUE(checkPbkdf2Params(kMaxPbkdf2Iterations / 32, 1024).has_value());
+    auto wide = checkPbkdf2Params(kMaxPbkdf2Iterations / 32 + 1, 1024);
+    ASSERT_FALSE(wide.has_value());
+    EXPECT_EQ(wide.error().message, "pbkdf2: iteration count 312501 exceeds 312500");
+    EXPECT_FALSE(checkPbkdf2Params(kMaxPbkdf2Iterations, 33).has_value());
     auto zero = pbkdf2HmacSha256(bytesOf("pw"), bytesOf("salt"), 0, 32);
     EXPECT_FALSE(zero.has_value());
     auto shortKey = pbkdf2HmacSha256(bytesOf("pw"), bytesOf("salt"), 1, 31);

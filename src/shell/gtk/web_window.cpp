@@ -3,8 +3,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstring>
+
 #include "base/diagnostics.h"
-#include "shell/gtk/bridge_wire.h"
+#include "base/secure_bytes.h"
+#include "shell/bridge_wire.h"
 #include "shell/gtk/engine_policy.h"
 
 namespace mistrova {
@@ -149,11 +152,18 @@ void WebWindow::run() {
     running_ = true;
     gtk_main();
     running_ = false;
+    // Answers the worker posted before it stopped are dropped here, on this
+    // thread (closed_ is set), instead of lingering in the context.
+    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
 }
 
+// The worker is stopped while this thread still owns the main context: an
+// answer it posts meanwhile is queued for this thread, never run on the
+// worker's own (which would touch the window off the main thread).
 void WebWindow::onClosed() {
     closed_ = true;
     gtk_widget_hide(window_);
+    worker_.stop();
     if (running_) {
         running_ = false;
         gtk_main_quit();
@@ -163,14 +173,18 @@ void WebWindow::onClosed() {
 void WebWindow::onScriptMessage(WebKitUserContentManager*, void* result, WebWindow* self) {
     JSCValue* value = webkit_javascript_result_get_js_value(static_cast<WebKitJavascriptResult*>(result));
     if (!jsc_value_is_string(value)) return;
+    // The request may carry a password or a key: the copy made here is wiped.
+    // (The engine's own string of the message is out of our reach.)
     char* text = jsc_value_to_string(value);
-    self->onPageRequest(text);
+    const std::size_t size = std::strlen(text);
+    self->onPageRequest(std::string_view(text, size));
+    wipe(text, size);
     g_free(text);
 }
 
 // A request the page's bridge script did not write carries no call number to
 // answer; it is dropped.
-void WebWindow::onPageRequest(const std::string& text) {
+void WebWindow::onPageRequest(std::string_view text) {
     auto call = parsePageRequest(text);
     if (!call) return;
     worker_.submit(std::move(*call));

@@ -4,12 +4,13 @@
 // bind, set HTML, run, destroy (the destructor).
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
 #include "serverapi/bound_functions.h"
 #include "shell/call_protocol.h"
-#include "shell/gtk/call_worker.h"
+#include "shell/call_worker.h"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
@@ -44,7 +45,7 @@ private:
     [[nodiscard]] static CallWorker::Deliver throughMainLoop(std::shared_ptr<Link> link);
     static int deliverPosted(void* data);
     void injectBridge();
-    void onPageRequest(const std::string& text);
+    void onPageRequest(std::string_view text);
     void onClosed();
     static void onScriptMessage(WebKitUserContentManager*, void* result, WebWindow* self);
 

@@ -1,6 +1,8 @@
-#include "shell/gtk/call_worker.h"
+#include "shell/call_worker.h"
 
 #include <utility>
+
+#include "base/secure_bytes.h"
 
 namespace mistrova {
 
@@ -21,6 +23,7 @@ void CallWorker::stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        for (PageCall& dropped : queue_) wipe(dropped.args);
         queue_.clear();
     }
     wake_.notify_one();
@@ -40,6 +43,7 @@ void CallWorker::loop() {
     PageCall call;
     while (nextCall(call)) {
         CallAnswer answer = runCallByName(call.name, call.args);
+        wipe(call.args);  // it may hold a password or a key
         deliver_(std::move(call.id), std::move(answer));
     }
 }

@@ -33,7 +33,8 @@ public:
     void submit(PageCall call);
 
     // Lets the running call finish (it may be writing a key file or a
-    // database) and drops the calls that have not started. Idempotent.
+    // database), drops the calls that have not started and joins the
+    // thread: no answer is delivered after it returns. Idempotent.
     void stop();
 
 private:

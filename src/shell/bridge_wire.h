@@ -11,7 +11,7 @@
 
 #include "base/error.h"
 #include "shell/call_protocol.h"
-#include "shell/gtk/call_worker.h"
+#include "shell/call_worker.h"
 
 namespace mistrova {
 

@@ -1,4 +1,4 @@
-#include "shell/gtk/bridge_wire.h"
+#include "shell/bridge_wire.h"
 
 #include <nlohmann/json.hpp>
 #include <span>
@@ -35,7 +35,13 @@ std::string bridgeScript(const std::vector<std::string>& names) {
 }
 
 Result<PageCall> parsePageRequest(std::string_view text) {
-    const nlohmann::json request = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json request = nlohmann::json::parse(text, nullptr, false);
+    // The argument text may hold a password or a key: the parsed copy is
+    // wiped whatever the outcome; the call's own copy is wiped after the call.
+    struct Wiped {
+        nlohmann::json& request;
+        ~Wiped() { wipeJsonStrings(request); }
+    } wiped{request};
     if (request.is_discarded() || !request.is_object()) return fail("page request is not a JSON object");
     const auto id = request.find("id");
     const auto name = request.find("name");
