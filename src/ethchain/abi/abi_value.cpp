@@ -1,102 +1,133 @@
 #include "ethchain/abi/abi_value.h"
 
-#include <charconv>
-
+#include "abi/abi_json.h"
 #include "accounts/eth/address.h"
+#include "base/decimal.h"
+#include "base/hex.h"
+#include "common/json_text.h"
 
-namespace mistrova::ethchain::abi {
+namespace mistrova::ethchain {
 namespace {
 
-struct IntType {
-    bool isSigned;
-    unsigned bits;
-};
+using nlohmann::json;
+using Kind = abi::Type::Kind;
 
-// "uint", "int" (256 bits) or "uintN"/"intN" with N a multiple of 8 up to 256.
-std::optional<IntType> intType(const std::string& type) {
-    std::string_view rest = type;
-    bool isSigned;
-    if (rest.starts_with("uint")) {
-        isSigned = false;
-        rest.remove_prefix(4);
-    } else if (rest.starts_with("int")) {
-        isSigned = true;
-        rest.remove_prefix(3);
-    } else {
-        return std::nullopt;
-    }
-    if (rest.empty()) return IntType{isSigned, 256};
-    unsigned bits = 0;
-    auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), bits);
-    if (ec != std::errc() || end != rest.data() + rest.size() || rest[0] == '0') return std::nullopt;
-    if (bits == 0 || bits > 256 || bits % 8 != 0) return std::nullopt;
-    return IntType{isSigned, bits};
+// Enough of a text to recognise it in an error, never a 10 kB echo.
+std::string quoted(const std::string& text) {
+    return "\"" + (text.size() > 80 ? text.substr(0, 80) + "…" : text) + "\"";
 }
 
-bool isNativeWidth(unsigned bits) { return bits == 8 || bits == 16 || bits == 32 || bits == 64; }
-
-bool isFixedBytes(const std::string& type) {
-    if (!type.starts_with("bytes") || type.size() == 5) return false;
-    unsigned size = 0;
-    auto [end, ec] = std::from_chars(type.data() + 5, type.data() + type.size(), size);
-    return ec == std::errc() && end == type.data() + type.size() && size >= 1 && size <= 32;
+Result<abi::Value> integerFromText(const abi::Type& type, const std::string& text) {
+    auto number = parseSignedDecimal(text);
+    if (!number) return fail("invalid integer " + quoted(text));
+    const unsigned bits = static_cast<unsigned>(type.size);
+    const bool isSigned = type.kind == Kind::Int;
+    const BigInteger low = isSigned ? -(BigInteger(1) << (bits - 1)) : BigInteger(0);
+    const BigInteger high = BigInteger(1) << (isSigned ? bits - 1 : bits);
+    if (*number < low || *number >= high) return fail("integer " + quoted(text) + " does not fit " + type.canonical());
+    return abi::Value(std::move(*number));
 }
 
-// Base-10 with an optional sign, digits only.
-Result<BigInt> parseDecimal(const std::string& text) {
-    std::string_view digits = text;
-    bool negative = false;
-    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
-        negative = digits[0] == '-';
-        digits.remove_prefix(1);
+Result<abi::Value> bytesFromText(const abi::Type& type, const std::string& text) {
+    if (!hasHexPrefix(text)) return fail("bytes must be written as 0x and hex digits: " + quoted(text));
+    auto bytes = fromHexPrefixed(text);
+    if (!bytes) return fail("invalid hex bytes " + quoted(text));
+    if (type.kind != Kind::Bytes && bytes->size() != type.size) {
+        return fail(type.canonical() + " needs exactly " + std::to_string(type.size) + " bytes: " + quoted(text));
     }
-    if (digits.empty() || digits.size() > 80) return fail("invalid integer \"" + text + "\"");
-    for (char c : digits) {
-        if (c < '0' || c > '9') return fail("invalid integer \"" + text + "\"");
+    return abi::Value(abi::Bytes(bytes->begin(), bytes->end()));
+}
+
+Result<abi::Value> scalarFromText(const abi::Type& type, const std::string& text, AddressReading addresses) {
+    switch (type.kind) {
+        case Kind::Uint:
+        case Kind::Int: return integerFromText(type, text);
+        case Kind::Address: {
+            if (addresses == AddressReading::Lenient) return abi::Value(accounts::eth::parseAddressLenient(text));
+            auto address = accounts::eth::parseAddressStrict(text);
+            if (!address) return fail(address.error());
+            return abi::Value(*address);
+        }
+        case Kind::Bool:
+            if (text == "true") return abi::Value(true);
+            if (text == "false") return abi::Value(false);
+            return fail("bool must be true or false: " + quoted(text));
+        case Kind::FixedBytes:
+        case Kind::Function:
+        case Kind::Bytes: return bytesFromText(type, text);
+        case Kind::String: return abi::Value(text);
+        default: return fail("not a single value: " + type.canonical());
     }
-    BigInt value{std::string(digits)};
-    if (negative) value = -value;
-    return value;
+}
+
+Result<abi::Value> fromJson(const abi::Type& type, const json& node, AddressReading addresses) {
+    if (!type.isComposite()) {
+        if (!node.is_string()) return fail("a " + type.canonical() + " element must be a text");
+        return scalarFromText(type, node.get<std::string>(), addresses);
+    }
+    if (!node.is_array()) return fail(type.canonical() + " must be a JSON list");
+    const std::size_t want = type.kind == Kind::Tuple ? type.components.size() : type.size;
+    if (type.kind != Kind::Array && node.size() != want) {
+        return fail(type.canonical() + " needs " + std::to_string(want) + " elements, not " +
+                    std::to_string(node.size()));
+    }
+    abi::Value::List list;
+    list.reserve(node.size());
+    for (std::size_t i = 0; i < node.size(); ++i) {
+        const abi::Type& member = type.kind == Kind::Tuple ? type.components[i] : type.element();
+        auto value = fromJson(member, node[i], addresses);
+        if (!value) return value;
+        list.push_back(std::move(*value));
+    }
+    return abi::Value(std::move(list));
+}
+
+json toJson(const abi::Value& value) {
+    if (const auto* list = std::get_if<abi::Value::List>(&value.data)) {
+        json out = json::array();
+        for (const abi::Value& v : *list) out.push_back(toJson(v));
+        return out;
+    }
+    return valueToString(value);
 }
 
 }  // namespace
 
-Result<ValueKind> valueKindOf(const std::string& type) {
-    if (type.ends_with("]") || type.starts_with("(") || type == "tuple") return ValueKind::Other;
-    if (auto integer = intType(type)) return isNativeWidth(integer->bits) ? ValueKind::NativeInt : ValueKind::BigInt;
-    if (type == "address") return ValueKind::Address;
-    if (type == "string") return ValueKind::Text;
-    if (type == "bool") return ValueKind::Bool;
-    if (type == "bytes" || isFixedBytes(type)) return ValueKind::Other;
-    return fail("unsupported arg type: " + type);
+Result<abi::Value> stringToValue(const abi::Type& type, const std::string& text, AddressReading addresses) {
+    if (!type.isComposite()) return scalarFromText(type, text, addresses);
+    // Nesting of the text beyond the type's own would be refused anyway.
+    auto parsed = abi::parseGuardedJson(text, abi::kMaxTypeDepth);
+    if (!parsed) return fail(type.canonical() + ": " + parsed.error().message);
+    return fromJson(type, *parsed, addresses);
 }
 
-Result<AbiValue> stringToValue(const std::string& t, const std::string& value) {
-    auto kind = valueKindOf(t);
-    if (!kind) return fail(kind.error());
-    switch (*kind) {
-        case ValueKind::BigInt: {
-            auto number = parseDecimal(value);
-            if (!number) return fail(number.error());
-            const IntType type = *intType(t);
-            const BigInt limit = BigInt(1) << (type.isSigned ? type.bits - 1 : type.bits);
-            BigInt low = 0;
-            if (type.isSigned) low = -limit;
-            if (*number < low || *number >= limit) return fail("integer \"" + value + "\" does not fit " + t);
-            return AbiValue(*number);
-        }
-        case ValueKind::Address: return AbiValue(accounts::eth::parseAddressLenient(value));
-        case ValueKind::Text: return AbiValue(value);
-        default: return fail("cannot convert text to " + t);
-    }
+Result<abi::Value> stringToValue(const std::string& type, const std::string& text, AddressReading addresses) {
+    auto parsed = abi::parseTypeName(type);
+    if (!parsed) return fail(parsed.error());
+    return stringToValue(*parsed, text, addresses);
 }
 
-std::string valueToString(const AbiValue& value) {
-    if (const auto* address = std::get_if<crypto::Address20>(&value)) return crypto::checksumAddress(*address);
-    if (const auto* number = std::get_if<BigInt>(&value)) return number->str();
-    if (const auto* text = std::get_if<std::string>(&value)) return *text;
-    if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
-    return "";
+std::string valueToString(const abi::Value& value) {
+    return std::visit(
+        [](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, BigInteger>) {
+                return v.str();
+            } else if constexpr (std::is_same_v<T, crypto::Address20>) {
+                return crypto::checksumAddress(v);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                return v ? "true" : "false";
+            } else if constexpr (std::is_same_v<T, abi::Bytes>) {
+                return "0x" + toHex(v);
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return v;
+            } else {
+                json out = json::array();
+                for (const abi::Value& element : v) out.push_back(toJson(element));
+                return dumpJson(out);
+            }
+        },
+        value.data);
 }
 
-}  // namespace mistrova::ethchain::abi
+}  // namespace mistrova::ethchain

@@ -1,46 +1,31 @@
 #pragma once
-// One ABI argument or result as the contract forms see it: the value kinds
-// of Solidity types, and the conversions between them and page text.
-#include <boost/multiprecision/cpp_int.hpp>
-#include <cstdint>
+// Page text <-> ABI values, for every ABI type:
+//   integers   decimal text, "-" allowed for signed types, range-checked
+//   address    40 hex digits (read leniently or strictly, see below); EIP-55 on output
+//   bool       "true" / "false"
+//   bytes, bytesN, function   "0x" + hex (bytesN: exactly N bytes)
+//   string     the text itself
+//   arrays, tuples   the JSON array of their elements' texts, nested the same way:
+//                    uint256[][] -> [["1","2"],[]], (address,bool) -> ["0x…","true"]
 #include <string>
-#include <variant>
 
+#include "abi/type.h"
+#include "abi/value.h"
 #include "base/error.h"
-#include "crypto/eip55.h"
 
-namespace mistrova::ethchain::abi {
+namespace mistrova::ethchain {
 
-// uint8..uint64 and int8..int64 are held natively; every other integer width
-// arbitrarily precise.
-struct NativeInt {
-    bool isSigned = false;
-    unsigned bits = 0;
-    std::int64_t signedValue = 0;
-    std::uint64_t unsignedValue = 0;
-};
-using BigInt = boost::multiprecision::cpp_int;
-// bytes, bytesN, arrays and tuples: not converted from or to page text.
-struct OtherValue {
-    std::string type;
-};
+// Lenient reading keeps lookups forgiving (reads, estimates); strict reading
+// is for arguments of a signed transaction, where a one-digit-short address
+// must not become another account that receives tokens.
+enum class AddressReading { Lenient, Strict };
 
-using AbiValue = std::variant<NativeInt, BigInt, crypto::Address20, std::string, bool, OtherValue>;
+[[nodiscard]] Result<abi::Value> stringToValue(const abi::Type& type, const std::string& text,
+                                               AddressReading addresses = AddressReading::Lenient);
+// The same for a canonical type text ("uint256", "(address,bool)[]").
+[[nodiscard]] Result<abi::Value> stringToValue(const std::string& type, const std::string& text,
+                                               AddressReading addresses = AddressReading::Lenient);
 
-enum class ValueKind { NativeInt, BigInt, Address, Text, Bool, Other };
+[[nodiscard]] std::string valueToString(const abi::Value& value);
 
-// The value kind of a Solidity type name ("uint256", "address", "bytes32[]").
-// An unknown or malformed type is an error.
-[[nodiscard]] Result<ValueKind> valueKindOf(const std::string& type);
-
-// Page text -> value for type t. Integers are base-10 with an optional sign
-// and must fit the type's width; addresses are read leniently; strings pass
-// unchanged. Other kinds (bool, native widths, bytes, arrays, tuples) have
-// no conversion from text and are refused, so the call that needs them fails.
-[[nodiscard]] Result<AbiValue> stringToValue(const std::string& t, const std::string& value);
-
-// Decoded value -> page text: EIP-55 address, decimal integer, the text
-// itself, "true"/"false"; the empty text for every other kind.
-[[nodiscard]] std::string valueToString(const AbiValue& value);
-
-}  // namespace mistrova::ethchain::abi
+}  // namespace mistrova::ethchain
