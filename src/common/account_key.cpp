@@ -1,0 +1,41 @@
+#include "common/account_key.h"
+
+#include "accounts/keystore/key_codec.h"
+#include "accounts/keystore/keystore.h"
+#include "accounts/keystore/passphrase.h"
+#include "base/diagnostics.h"
+#include "common/msg.h"
+
+namespace mistrova {
+
+std::string noKeyStoreText() { return "the key folder could not be made, no key store is open"; }
+
+accounts::AccountPtr lastAccountWithAddress(accounts::keystore::KeyStore* ks, const std::string& add) {
+    accounts::AccountPtr found;
+    if (ks == nullptr) return found;
+    for (const auto& account : ks->Accounts()) {
+        if (account->GetAddress() == add) found = account;
+    }
+    return found;
+}
+
+Result<accounts::KeyPtr> decryptAccountKey(accounts::keystore::KeyStore* ks, const std::string& add,
+                                          const std::string& pa) {
+    if (ks == nullptr) return fail(noKeyStoreText());
+    const accounts::AccountPtr account = lastAccountWithAddress(ks, add);
+    if (!account) {
+        diag("can not find account:" + add);
+        return fail(GetMsgByCode(10));
+    }
+    auto keyJson = accounts::keystore::readWholeFile(account->GetUrl().Path);
+    if (!keyJson) return fail(keyJson.error());
+    auto key = accounts::keystore::DecryptKey(*keyJson, pa, ks->adapter());
+    if (!key) return fail(key.error());
+    if ((*key)->GetStringAddress() != add) {
+        (*key)->ZeroKey();
+        return fail(GetMsgByCode(10));
+    }
+    return key;
+}
+
+}  // namespace mistrova

@@ -1,0 +1,30 @@
+#pragma once
+// The account-name records of the settings database, shared by both chain
+// kinds: key = address text, value = the name. Names are unique over every
+// value in the database, so a name is never borne by two accounts of
+// either kind.
+#include <string>
+#include <vector>
+
+#include "accounts/account.h"
+
+namespace mistrova {
+
+// Gives an account that was just created or imported its name. Answers the
+// operation's envelope: code 0, code 4 when the name is taken, code 3 when
+// the database cannot be opened or written. The account stays either way.
+[[nodiscard]] std::string nameNewAccount(const std::string& address, const std::string& name);
+
+// {"accounts":[{"type":type,"address","name"}...]} in the given order, a
+// missing name as the empty text; the empty text for no accounts.
+[[nodiscard]] std::string accountsList(const std::string& type, const std::vector<accounts::AccountPtr>& accounts);
+
+// The envelope of a rename: code 0, 6 when the name is taken (also by this
+// very account), 5 when the database cannot be opened or written or the
+// address is a key the settings database keeps for its own records.
+[[nodiscard]] std::string changeAccountName(const std::string& address, const std::string& name);
+
+// The stored name, or the empty text ("get name err" when there is none).
+[[nodiscard]] std::string getAccountName(const std::string& address);
+
+}  // namespace mistrova

@@ -1,0 +1,82 @@
+#include "common/export_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/diagnostics.h"
+#include "base/fs.h"
+#include "common/msg.h"
+
+namespace mistrova {
+namespace {
+
+std::string errnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+// A temporary file beside the target, made exclusively with mode 0600.
+struct TempFile {
+    std::string path;
+    int fd = -1;
+    bool keep = false;
+    ~TempFile() {
+        if (fd >= 0) ::close(fd);
+        if (!keep && !path.empty()) ::unlink(path.c_str());
+    }
+};
+
+Status writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(errnoText("write export file"));
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+// So that a power cut right after the answer cannot undo the rename.
+Status syncFolder(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return fail(errnoText("open export folder"));
+    const int synced = ::fsync(fd);
+    ::close(fd);
+    if (synced != 0) return fail(errnoText("flush export folder"));
+    return {};
+}
+
+Status finishAndRename(TempFile& temp, const std::string& text, const std::string& dir, const std::string& target) {
+    if (auto written = writeAll(temp.fd, text); !written) return written;
+    if (::fsync(temp.fd) != 0) return fail(errnoText("flush export file"));
+    const int fd = temp.fd;
+    temp.fd = -1;
+    if (::close(fd) != 0) return fail(errnoText("close export file"));
+    if (::rename(temp.path.c_str(), target.c_str()) != 0) return fail(errnoText("replace export file"));
+    temp.keep = true;
+    return syncFolder(dir);
+}
+
+}  // namespace
+
+std::string writeExportFile(const std::string& dir, const std::string& name, const SecureString& text) {
+    if (auto made = makePrivateDir(dir); !made) {
+        diag("can not open file in export:" + made.error().message);
+        return GetResult(11, made.error().message);
+    }
+    TempFile temp;
+    std::string pattern = dir + "." + name + ".tmpXXXXXX";
+    temp.fd = ::mkostemp(pattern.data(), O_CLOEXEC);  // mode 0600
+    if (temp.fd < 0) {
+        const std::string err = errnoText("open export file");
+        diag("can not open file in export:" + err);
+        return GetResult(11, err);
+    }
+    temp.path = pattern;
+    if (auto done = finishAndRename(temp, text.str(), dir, dir + name); !done) return GetResult(1, done.error().message);
+    return GetResult(0);
+}
+
+}  // namespace mistrova

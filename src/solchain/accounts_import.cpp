@@ -1,0 +1,35 @@
+#include "accounts/keystore/errors.h"
+#include "accounts/sol/sol_key.h"
+#include "common/account_key.h"
+#include "common/account_names.h"
+#include "common/msg.h"
+#include "solchain/init.h"
+#include "solchain/sol_chain.h"
+
+namespace mistrova {
+
+// kk is the Base58 text of the 64-byte key (seed || public key), the form
+// the export writes. A key we already hold keeps its file and password and
+// only takes the new name.
+std::string SolChain::ImportAccount(const std::string& pa, const std::string& name, const std::string& kk) {
+    auto key = accounts::sol::NewKeyFromBase58(kk);
+    if (!key) return GetResult(1, key.error().message);
+    accounts::Key& k = **key;
+    struct WipeOnExit {
+        accounts::Key& key;
+        ~WipeOnExit() { key.ZeroKey(); }
+    } wipeOnExit{k};
+
+    auto* ks = solchain::keyStore();
+    if (ks == nullptr) return GetResult(1, noKeyStoreText());
+    const std::string address = k.GetStringAddress();
+    auto imported = ks->ImportKey(k, pa);
+    // Code 0 must mean stored and named: a key file that could not be
+    // written is a failure of its own.
+    if (!imported && imported.error() != accounts::keystore::ErrAccountAlreadyExists()) {
+        return GetResult(1, imported.error().message);
+    }
+    return nameNewAccount(address, name);
+}
+
+}  // namespace mistrova

@@ -1,0 +1,105 @@
+#include "solchain/sol_node.h"
+
+#include "solchain/tx/base64.h"
+
+namespace mistrova::solchain {
+
+using nlohmann::json;
+
+namespace {
+
+// The "value" member of a {"context": ..., "value": ...} answer.
+Result<json> contextValue(const json& answer, const std::string& method) {
+    if (!answer.is_object()) return fail(method + ": the answer is not an object");
+    auto value = answer.find("value");
+    if (value == answer.end()) return fail(method + ": the answer has no value");
+    return *value;
+}
+
+Result<std::uint64_t> unsignedMember(const json& object, const char* name, const std::string& method) {
+    auto member = object.find(name);
+    if (member == object.end() || !member->is_number_unsigned()) {
+        return fail(method + ": \"" + name + "\" is not an unsigned integer");
+    }
+    return member->get<std::uint64_t>();
+}
+
+}  // namespace
+
+Result<json> SolNode::call(const std::string& method, const json& params) const {
+    // Each call counts its own limit from just before it is made.
+    return client_->call(method, params, limit_);
+}
+
+Result<tx::Hash> SolNode::latestBlockhash() const {
+    const std::string method = "getLatestBlockhash";
+    auto answer = call(method, json::array({json{{"commitment", "finalized"}}}));
+    if (!answer) return fail(answer.error());
+    auto value = contextValue(*answer, method);
+    if (!value) return fail(value.error());
+    if (!value->is_object() || !value->contains("blockhash") || !(*value)["blockhash"].is_string()) {
+        return fail(method + ": no block hash text in the answer");
+    }
+    auto hash = tx::parseHash((*value)["blockhash"].get<std::string>());
+    if (!hash) return fail(Error::wrap(method, hash.error()));
+    return *hash;
+}
+
+Result<tx::Signature> SolNode::sendTransaction(std::span<const std::uint8_t> wire) const {
+    const std::string method = "sendTransaction";
+    const json options = {{"encoding", "base64"}, {"skipPreflight", false}};
+    auto answer = call(method, json::array({tx::base64Encode(wire), options}));
+    if (!answer) return fail(answer.error());
+    if (!answer->is_string()) return fail(method + ": the answer is not a signature text");
+    auto signature = tx::parseSignature(answer->get<std::string>());
+    if (!signature) return fail(Error::wrap(method, signature.error()));
+    return *signature;
+}
+
+Result<std::uint64_t> SolNode::balance(const tx::PublicKey& account) const {
+    const std::string method = "getBalance";
+    auto answer = call(method, json::array({tx::toBase58(account), json{{"commitment", "confirmed"}}}));
+    if (!answer) return fail(answer.error());
+    if (!answer->is_object()) return fail(method + ": the answer is not an object");
+    return unsignedMember(*answer, "value", method);
+}
+
+Result<nlohmann::ordered_json> SolNode::transaction(const tx::Signature& signature) const {
+    const std::string method = "getTransaction";
+    auto answer = call(method, json::array({tx::toBase58(signature), json{{"maxSupportedTransactionVersion", 0}}}));
+    if (!answer) return fail(answer.error());
+    if (answer->is_null()) return fail("not found");
+    if (!answer->is_object()) return fail(method + ": the answer is not an object");
+
+    nlohmann::ordered_json record;
+    auto slot = unsignedMember(*answer, "slot", method);
+    if (!slot) return fail(slot.error());
+    record["slot"] = *slot;
+
+    const json blockTime = answer->value("blockTime", json());
+    if (!blockTime.is_null() && !blockTime.is_number_integer()) {
+        return fail(method + ": \"blockTime\" is neither a number nor null");
+    }
+    record["blockTime"] = blockTime;
+
+    auto transaction = answer->find("transaction");
+    if (transaction == answer->end() || !(transaction->is_object() || transaction->is_array())) {
+        return fail(method + ": the answer holds no transaction");
+    }
+    record["transaction"] = *transaction;
+
+    // Left out when the node gave no status record.
+    if (auto meta = answer->find("meta"); meta != answer->end() && !meta->is_null()) {
+        if (!meta->is_object()) return fail(method + ": \"meta\" is not an object");
+        record["meta"] = *meta;
+    }
+    if (auto version = answer->find("version"); version != answer->end()) {
+        if (!version->is_string() && !version->is_number_unsigned()) {
+            return fail(method + ": \"version\" is neither a text nor a number");
+        }
+        record["version"] = *version;
+    }
+    return record;
+}
+
+}  // namespace mistrova::solchain

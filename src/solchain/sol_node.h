@@ -1,0 +1,45 @@
+#pragma once
+// The Solana JSON-RPC methods the wallet uses, over the shared transport.
+// Each request carries its own time limit; every member of an answer is
+// checked for its type before use, so a wrong or odd answer is a failure
+// text, never an exception.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+
+#include "base/error.h"
+#include "rpc/json_rpc_client.h"
+#include "solchain/tx/pubkey.h"
+
+namespace mistrova::solchain {
+
+class SolNode {
+public:
+    SolNode(std::shared_ptr<JsonRpcClient> client, std::chrono::milliseconds limit)
+        : client_(std::move(client)), limit_(limit) {}
+
+    // getLatestBlockhash with commitment "finalized".
+    [[nodiscard]] Result<tx::Hash> latestBlockhash() const;
+    // sendTransaction of the serialised, signed transaction, Base64, with
+    // preflight: the node simulates it first and refuses a failing one.
+    // Answers the signature the node reports.
+    [[nodiscard]] Result<tx::Signature> sendTransaction(std::span<const std::uint8_t> wire) const;
+    // getBalance with commitment "confirmed", in lamports.
+    [[nodiscard]] Result<std::uint64_t> balance(const tx::PublicKey& account) const;
+    // getTransaction with "maxSupportedTransactionVersion" 0, the node's
+    // JSON form; "not found" when the node has no record. The answer keeps
+    // only "slot", "blockTime", "transaction", "meta" and "version", each
+    // checked for its type.
+    [[nodiscard]] Result<nlohmann::ordered_json> transaction(const tx::Signature& signature) const;
+
+private:
+    [[nodiscard]] Result<nlohmann::json> call(const std::string& method, const nlohmann::json& params) const;
+
+    std::shared_ptr<JsonRpcClient> client_;
+    std::chrono::milliseconds limit_;
+};
+
+}  // namespace mistrova::solchain

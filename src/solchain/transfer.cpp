@@ -1,0 +1,53 @@
+// Sending SOL.
+#include "common/config.h"
+#include "common/msg.h"
+#include "solchain/lamports.h"
+#include "solchain/sign_tx.h"
+#include "solchain/sol_chain.h"
+#include "solchain/sol_node.h"
+#include "solchain/tx/system_program.h"
+
+namespace mistrova {
+namespace {
+
+// Both ends must be exactly a 32-byte key: a damaged text is refused here,
+// before anything is signed, never padded into another address.
+Result<solchain::tx::PublicKey> paidAddress(const std::string& text, const char* role) {
+    auto key = solchain::tx::parsePublicKey(text);
+    if (!key) return fail(std::string(role) + " address \"" + text.substr(0, 100) + "\": " + key.error().message);
+    return key;
+}
+
+}  // namespace
+
+// Answers once the node has accepted the transaction (after its preflight
+// simulation); it does not wait for confirmation.
+std::string SolChain::Transfer(const std::string& from, const std::string& to, const std::string& value,
+                               const std::string& pass) {
+    auto client = GetSolConnection();
+    if (!client) return GetResult(1, "connect is nil");
+    solchain::SolNode node(client, G_Timeout);
+    auto blockhash = node.latestBlockhash();
+    if (!blockhash) return GetResult(1, blockhash.error().message);
+
+    auto lamports = solchain::solTolam(value);
+    if (!lamports) return GetResult(1, lamports.error().message);
+    auto sender = paidAddress(from, "sender");
+    if (!sender) return GetResult(19, sender.error().message);
+    auto receiver = paidAddress(to, "receiver");
+    if (!receiver) return GetResult(19, receiver.error().message);
+
+    const solchain::tx::Instruction transfer = solchain::tx::systemTransfer(*sender, *receiver, *lamports);
+    auto tx = solchain::tx::newTransaction(std::span(&transfer, 1), *blockhash, *sender);
+    if (!tx) return GetResult(1, tx.error().message);
+    auto signedTx = solchain::signTx(from, pass, std::move(*tx));
+    if (!signedTx) return GetResult(1, signedTx.error().message);
+    auto wire = solchain::tx::serializeTransaction(*signedTx);
+    if (!wire) return GetResult(1, wire.error().message);
+
+    auto signature = node.sendTransaction(*wire);
+    if (!signature) return GetResult(1, signature.error().message);
+    return GetResult(0, solchain::tx::toBase58(*signature));
+}
+
+}  // namespace mistrova
