@@ -8,6 +8,10 @@ function changepass_isWeak(password) {
 }
 
 async function changepass_func_change() {
+    await gOneCall('changepass_change', changepass_runChange);
+}
+
+async function changepass_runChange() {
     const type = document.getElementById('changepass_input_type').value;
     const address = document.getElementById('changepass_input_address').value;
     const oldPass = document.getElementById('changepass_input_old').value;
@@ -21,7 +25,13 @@ async function changepass_func_change() {
         MYDIALOG.ShowDiv(await doGetMsg('30'));
         return;
     }
-    showResult(await doChangeAccountPass(type, address, oldPass, newPass));
+    let answer;
+    try {
+        answer = await doChangeAccountPass(type, address, oldPass, newPass);
+    } finally {
+        gClearSecrets(['changepass_input_old', 'changepass_input_new', 'changepass_input_confirm']);
+    }
+    showResult(answer);
 }
 
 async function initPage() {

@@ -12,6 +12,10 @@ var config_fields = {
 };
 
 async function onSaveConfig() {
+    await gOneCall('config_save', config_runSave);
+}
+
+async function config_runSave() {
     const settings = {};
     for (const [key, id] of Object.entries(config_fields)) {
         settings[key] = document.getElementById(id).value;

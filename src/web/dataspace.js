@@ -1,6 +1,8 @@
 // The data space page: lists the notes masked, shows, hides, changes and
 // deletes them, and adds new ones. Every call passes the password typed into
-// the page again; nothing else keeps it. Names and contents reach the page
+// the page again, and the field is emptied once the call (or the save or
+// delete with the reload after it) has used it; nothing else keeps it. A
+// button that writes stays disabled until its answer has come. Names and contents reach the page
 // only as field values, never as markup or script text: the row actions name
 // element ids, and the functions read the note from the fields.
 
@@ -15,6 +17,21 @@ function dataspace_byId(id) {
 function dataspace_password() {
     const field = dataspace_byId('dataspace_pass');
     return field ? field.value : '';
+}
+
+// Runs `action` (which uses the password) and empties the password field
+// after it, whatever the outcome.
+async function dataspace_withPassword(action) {
+    try {
+        return await action();
+    } finally {
+        gClearSecrets(['dataspace_pass']);
+    }
+}
+
+// The menu button of the row whose name field is `nameId`.
+function dataspace_rowButton(nameId) {
+    return 'dataspace_button' + nameId.slice('dataspace_name'.length);
 }
 
 // A label of this page, or the markup's default while no labels are loaded.
@@ -81,18 +98,22 @@ async function initPage() {
 }
 
 async function dataspace_fun_init() {
-    const password = dataspace_password();
-    if (dataspace_isShort(password)) {
-        await dataspace_showCode(39);
-        return;
-    }
-    const answer = await doInitDataSpace(password);
-    showResult(answer);
-    if (dataspace_parse(answer).Code === 0) dataspace_setLoadMode(true);
+    await gOneCall('dataspace_load', async () => {
+        const password = dataspace_password();
+        if (dataspace_isShort(password)) {
+            await dataspace_showCode(39);
+            return;
+        }
+        const answer = await dataspace_withPassword(() => doInitDataSpace(password));
+        showResult(answer);
+        if (dataspace_parse(answer).Code === 0) dataspace_setLoadMode(true);
+    });
 }
 
 async function dataspace_fun_load() {
-    if (await loadDataSpace()) await dataspace_showCode(0);
+    await gOneCall('dataspace_load', async () => {
+        if (await dataspace_withPassword(loadDataSpace)) await dataspace_showCode(0);
+    });
 }
 
 // Rebuilds the rows from the store; a failure is shown and leaves the rows as they were.
@@ -190,7 +211,7 @@ function addNewTr() {
             dataspace_newButton(dataspace_label('dataspace_recover', '还原'), '100px',
                                 () => dataspace_fun_recover(nameId, contentId)),
             dataspace_newButton(dataspace_label('dataspace_save', '保存'), '100px',
-                                () => dataspace_fun_save(nameId, contentId)),
+                                (event) => dataspace_fun_save(nameId, contentId, event.currentTarget)),
         ],
     ]);
 }
@@ -204,17 +225,21 @@ function dataspace_nameOf(nameId) {
     return field ? field.value : '';
 }
 
-async function dataspace_fun_save(nameId, contentId) {
-    const area = dataspace_byId(contentId);
-    const answer = await doSaveDataSpace(dataspace_nameOf(nameId), area ? area.value : '', dataspace_password());
-    const result = dataspace_parse(answer);
-    MYDIALOG.ShowDiv(result.Msg);
-    if (result.Code === 0) await loadDataSpace();
+// `button` is the row's Save button: disabled until the note is saved and
+// the list reloaded, so a double click saves once.
+async function dataspace_fun_save(nameId, contentId, button) {
+    await gOneCall(button, () => dataspace_withPassword(async () => {
+        const area = dataspace_byId(contentId);
+        const answer = await doSaveDataSpace(dataspace_nameOf(nameId), area ? area.value : '', dataspace_password());
+        const result = dataspace_parse(answer);
+        MYDIALOG.ShowDiv(result.Msg);
+        if (result.Code === 0) await loadDataSpace();
+    }));
 }
 
 async function dataspace_fun_show(nameId, contentId) {
     const name = dataspace_nameOf(nameId);
-    const result = dataspace_parse(await doGetDataItem(dataspace_password(), name));
+    const result = dataspace_parse(await dataspace_withPassword(() => doGetDataItem(dataspace_password(), name)));
     if (result.Code !== 0) {
         MYDIALOG.ShowDiv(result.Msg);
         return;
@@ -239,6 +264,9 @@ function dataspace_fun_recover(nameId, contentId) {
 }
 
 // Only a shown note can be changed: otherwise the mask itself would be saved.
+// The question comes first (a dialog closed without an answer leaves it
+// open for ever); from the answer on, the row's button stays disabled until
+// the call has answered.
 async function dataspace_fun_change(nameId, contentId) {
     const name = dataspace_nameOf(nameId);
     if (g_items.get(name) !== 1) {
@@ -249,15 +277,19 @@ async function dataspace_fun_change(nameId, contentId) {
     const content = area ? area.value : '';
     const question = (await doGetMsg('41')) + ':\r\n' + content;
     if (!(await MYDIALOG.ShowConfirmDiv(question))) return;
-    showResult(await doChangeDataSpace(name, content, dataspace_password()));
+    await gOneCall(dataspace_rowButton(nameId), async () => {
+        showResult(await dataspace_withPassword(() => doChangeDataSpace(name, content, dataspace_password())));
+    });
 }
 
 async function dataspace_fun_delete(nameId, contentId) {
     const name = dataspace_nameOf(nameId);
     if (!(await MYDIALOG.ShowConfirmDiv(await doGetMsg('42')))) return;
-    const result = dataspace_parse(await doDeleteDataSpace(name, dataspace_password()));
-    MYDIALOG.ShowDiv(result.Msg);
-    if (result.Code === 0) await loadDataSpace();
+    await gOneCall(dataspace_rowButton(nameId), () => dataspace_withPassword(async () => {
+        const result = dataspace_parse(await doDeleteDataSpace(name, dataspace_password()));
+        MYDIALOG.ShowDiv(result.Msg);
+        if (result.Code === 0) await loadDataSpace();
+    }));
 }
 
 // The row-action menu of a loaded row. The click texts carry element ids

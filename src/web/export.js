@@ -1,9 +1,19 @@
 // Writes the selected account's private key into the export folder.
 
 async function exportAct() {
+    await gOneCall('export_export', export_runExport);
+}
+
+async function export_runExport() {
     const address = document.getElementById('export_select_acc').value;
     const pass = document.getElementById('export_input_pass').value;
-    showResult(await doExportAccount(address, pass));
+    let answer;
+    try {
+        answer = await doExportAccount(address, pass);
+    } finally {
+        gClearSecrets(['export_input_pass']);
+    }
+    showResult(answer);
 }
 
 async function initPage() {

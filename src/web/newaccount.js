@@ -2,6 +2,10 @@
 // typed (even empty); only the two entries must agree.
 
 async function newacnt() {
+    await gOneCall('newaccount_create', newaccount_runCreate);
+}
+
+async function newaccount_runCreate() {
     const name = document.getElementById('name').value;
     const pass = document.getElementById('pass').value;
     const repass = document.getElementById('repass').value;
@@ -9,7 +13,13 @@ async function newacnt() {
         MYDIALOG.ShowDiv(await doGetMsg('30'));
         return;
     }
-    showResult(await doNewAccount(pass, name));
+    let answer;
+    try {
+        answer = await doNewAccount(pass, name);
+    } finally {
+        gClearSecrets(['pass', 'repass']);
+    }
+    showResult(answer);
     await initMenu();
 }
 

@@ -62,10 +62,15 @@ function qianbao_addRow(table, i, account) {
     for (const element of cells) row.insertCell(-1).appendChild(element);
 }
 
+// The row's menu button stays disabled while its rename runs, and the menu
+// entry does nothing meanwhile.
 async function changeName(addressId, nameId) {
-    const address = qianbao_byId(addressId).value;
-    const name = qianbao_byId(nameId).value;
-    showResult(await doChangeAccountName(address, name));
+    const row = addressId.slice('address'.length);
+    await gOneCall('qianbao_button' + row, async () => {
+        const address = qianbao_byId(addressId).value;
+        const name = qianbao_byId(nameId).value;
+        showResult(await doChangeAccountName(address, name));
+    });
 }
 
 function changePass(typeId, addressId, nameId) {

@@ -23,6 +23,10 @@ async function initPage() {
 }
 
 async function signature() {
+    await gOneCall('signature_sign', signature_runSign);
+}
+
+async function signature_runSign() {
     const out = document.getElementById('infosign');
     if (out) out.value = '';
     const request = { Address: getCurrentAccount() };
@@ -38,7 +42,13 @@ async function signature() {
         return;
     }
     request.Ass = password;
-    const answer = await doSignature(JSON.stringify(request));
+    let answer;
+    try {
+        answer = await doSignature(JSON.stringify(request));
+    } finally {
+        request.Ass = '';
+        gClearSecrets(['sigAss']);
+    }
     // The native side answers nothing when the address is not one of the key
     // store's accounts.
     if (!answer) {

@@ -12,6 +12,10 @@ async function spacepass_showCode(code) {
 }
 
 async function spacepass_func_change() {
+    await gOneCall('spacepass_change', spacepass_runChange);
+}
+
+async function spacepass_runChange() {
     const oldPass = document.getElementById('spacepass_input_old').value;
     const newPass = document.getElementById('spacepass_input_new').value;
     const confirmPass = document.getElementById('spacepass_input_confirm').value;
@@ -23,7 +27,13 @@ async function spacepass_func_change() {
         await spacepass_showCode(30);
         return;
     }
-    showResult(await doChangeSpacePass(oldPass, newPass));
+    let answer;
+    try {
+        answer = await doChangeSpacePass(oldPass, newPass);
+    } finally {
+        gClearSecrets(['spacepass_input_old', 'spacepass_input_new', 'spacepass_input_confirm']);
+    }
+    showResult(answer);
 }
 
 async function initPage() {

@@ -59,6 +59,7 @@ async function transfer_fill() {
     // Whatever belonged to the previous account goes first: a balance that
     // cannot be read leaves balance and fee empty.
     for (const id of ['transfer_input_name', 'transfer_input_balance', 'transfer_input_fee']) transfer_set(id, '');
+    gShowChainId('');
     // No account in the selector: nothing to look up (an empty address would
     // be read as the zero address and show its balance).
     if (!address) return;
@@ -73,7 +74,11 @@ async function transfer_fill() {
         MYDIALOG.ShowDiv(answer.Msg);
         return;
     }
-    transfer_set('transfer_input_balance', JSON.parse(answer.Msg).Balance);
+    const record = JSON.parse(answer.Msg);
+    transfer_set('transfer_input_balance', record.Balance);
+    // The chain the node serves, shown beside the network (the Ethereum
+    // family answers it with the balance; Solana does not).
+    gShowChainId(record.ChainId);
     await transfer_fillFee(turn);
 }
 
@@ -102,23 +107,28 @@ async function initPage() {
 }
 
 // One send at a time: the button stays disabled until the answer is shown,
-// so a double click cannot send the same payment twice.
+// so a double click cannot send the same payment twice. The password is
+// emptied once the call has used it, whatever the answer.
 async function ontransfer() {
-    const button = transfer_byId('transfer_transfer');
-    if (button && button.disabled) return;
-    if (button) button.disabled = true;
+    await gOneCall('transfer_transfer', transfer_send);
+}
+
+async function transfer_send() {
     try {
-        const answer = await doTransfer(transfer_value('transfer_input_selectedAdd'),
-            transfer_value('transfer_input_toAddress'),
-            transfer_value('transfer_input_amount'),
-            transfer_value('transfer_pass'));
+        let answer;
+        try {
+            answer = await doTransfer(transfer_value('transfer_input_selectedAdd'),
+                transfer_value('transfer_input_toAddress'),
+                transfer_value('transfer_input_amount'),
+                transfer_value('transfer_pass'));
+        } finally {
+            gClearSecrets(['transfer_pass']);
+        }
         // The native side answers nothing when the sender is not one of the
         // key store's accounts.
         if (!answer) await showMsg(27);
         else MYDIALOG.ShowDiv(transfer_parse(answer).Msg);
     } catch (error) {
         transfer_report(error);
-    } finally {
-        if (button) button.disabled = false;
     }
 }

@@ -6,12 +6,11 @@ import { existsSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { closeDialog, launchBrowser, startedPage, waitForDialog } from './harness.mjs';
-
-// The example key of the web3 documentation and its address.
-const KEY = '4c0883a69102937d6231471b5dbb6204fe5129617082792ae468d01a3f362318';
-const ADDRESS = '0x2c7536E3605D9C16a7a3D7b1898e529396a65c23';
-const PASS = 'password1';
+import { DOC_ADDRESS as ADDRESS, DOC_KEY as KEY, PASS } from '../interop/fixtures.mjs';
+import {
+    assertNoPageErrors, callsSettled, closeDialog, launchBrowser, rowAction as pickRowAction, startedPage,
+    waitForDialog,
+} from './harness.mjs';
 
 let browser;
 // The harness starts the host with the tests' lighter key-file cost.
@@ -22,10 +21,6 @@ after(async () => { await browser?.close(); });
 // `calls` records the name of every native call the page makes.
 async function started(t) {
     return startedPage(browser, t);
-}
-
-function assertNoPageErrors(session) {
-    assert.deepEqual(session.pageErrors, [], 'no uncaught script errors');
 }
 
 // Opens a page from the System drop-down and waits for its labels.
@@ -79,11 +74,16 @@ async function importThroughPage(page, { key = KEY, name = '', pass = PASS, repa
 }
 
 // Opens row n's action menu and picks the entry with that label.
-async function rowAction(page, n, label) {
-    await page.locator(`#qianbao_button${n}`).hover();
-    const entries = page.locator('#funcMenu .menu');
-    assert.deepEqual(await entries.allTextContents(), ['Change Name', 'Change Password']);
-    await entries.filter({ hasText: new RegExp(`^${label}$`) }).click();
+const rowAction = (page, n, label) => pickRowAction(page, `qianbao_button${n}`, label,
+    { entries: ['Change Name', 'Change Password'] });
+
+// The values of fields by id.
+const values = (page, ids) => page.evaluate((list) => list.map((id) => document.getElementById(id).value), ids);
+
+// Number of accounts the native side holds.
+async function accountCount(host) {
+    const text = await host.call('doGetAccounts');
+    return text ? JSON.parse(text).accounts.length : 0;
 }
 
 test('create: the account appears in the wallet table and the account selector', async (t) => {
@@ -101,10 +101,13 @@ test('create: the account appears in the wallet table and the account selector',
     assert.ok(!calls.includes('doNewAccount'), `calls: ${calls}`);
     await closeDialog(page);
 
+    assert.deepEqual(await values(page, ['pass', 'repass']), [PASS, PASS + 'x'], 'no call: the fields are kept');
     await page.locator('#repass').fill(PASS);
     await page.locator('#newaccount_create').click();
     await waitForDialog(page, 'Success');
     await page.waitForFunction(() => document.getElementById('add').options.length === 1);
+    assert.deepEqual(await values(page, ['pass', 'repass', 'name']), ['', '', 'alice <b>&amp;'],
+        'the passwords are emptied once used');
     await closeDialog(page);
 
     await openWallet(page, 1);
@@ -117,7 +120,73 @@ test('create: the account appears in the wallet table and the account selector',
     assert.equal(await page.locator('#tableWallet b').count(), 0);
     assert.equal(rows[0].balance, '', 'no node: no balance');
     assert.deepEqual(await selectorOptions(page, 'add'), [{ text: rows[0].address, value: rows[0].address }]);
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
+});
+
+test('create: a double click makes one account, the button waiting for the answer', async (t) => {
+    const s = await started(t);
+    const { page, host, calls } = s;
+    await fromSystemMenu(page, 'main_newaccount', 'newaccount_create', 'Create');
+    await page.locator('#name').fill('once');
+    await page.locator('#pass').fill(PASS);
+    await page.locator('#repass').fill(PASS);
+    calls.length = 0;
+    await page.locator('#newaccount_create').dblclick();
+    await waitForDialog(page, 'Success');
+    await callsSettled(page);
+    assert.equal(await accountCount(host), 1);
+    assert.deepEqual(calls.filter((name) => name === 'doNewAccount'), ['doNewAccount']);
+    assert.equal(await page.locator('#newaccount_create').isEnabled(), true, 'usable again after the answer');
+    await closeDialog(page);
+
+    // While the call is under way the button is disabled and a click on it
+    // does nothing; the answer makes it usable again.
+    await page.locator('#name').fill('second');
+    await page.locator('#pass').fill(PASS);
+    await page.locator('#repass').fill(PASS);
+    const release = s.holdCalls();
+    calls.length = 0;
+    await page.locator('#newaccount_create').click();
+    await page.waitForFunction(() => document.getElementById('newaccount_create').disabled);
+    const button = await page.locator('#newaccount_create').boundingBox();
+    await page.mouse.click(button.x + button.width / 2, button.y + button.height / 2);
+    release();
+    await waitForDialog(page, 'Success');
+    await callsSettled(page);
+    assert.deepEqual(calls.filter((name) => name === 'doNewAccount'), ['doNewAccount']);
+    assert.equal(await accountCount(host), 2);
+    assert.equal(await page.locator('#newaccount_create').isEnabled(), true);
+    await assertNoPageErrors(s);
+});
+
+test('import: the key field is a password field with a show toggle, hidden again after the call', async (t) => {
+    const s = await started(t);
+    const { page } = s;
+    await fromSystemMenu(page, 'main_importaccount', 'import_import', 'Import');
+    const key = page.locator('#import_kk');
+    assert.equal(await key.getAttribute('type'), 'password');
+    await key.fill(KEY);
+    await page.locator('#import_kk_show').click();
+    assert.equal(await key.getAttribute('type'), 'text', 'shown');
+    assert.equal(await page.locator('#import_kk_show').getAttribute('aria-pressed'), 'true');
+    assert.equal(await key.inputValue(), KEY, 'the toggle keeps the text');
+    await page.locator('#import_kk_show').click();
+    assert.equal(await key.getAttribute('type'), 'password', 'hidden again');
+
+    // A refused import (the key is not hexadecimal) empties the fields and
+    // hides the key again.
+    await page.locator('#import_kk_show').click();
+    await key.fill('zz' + KEY.slice(2));
+    await page.locator('#import_input_pass').fill(PASS);
+    await page.locator('#import_input_repass').fill(PASS);
+    await page.locator('#import_import').click();
+    await page.waitForFunction(() => document.getElementById('MyDiv').style.display === 'block');
+    await callsSettled(page);
+    assert.deepEqual(await values(page, ['import_kk', 'import_input_pass', 'import_input_repass']), ['', '', '']);
+    assert.equal(await key.getAttribute('type'), 'password');
+    assert.equal(await page.locator('#import_kk_show').getAttribute('aria-pressed'), 'false');
+    assert.equal(await accountCount(s.host), 0);
+    await assertNoPageErrors(s);
 });
 
 test('import: empty repeated password is code 29, mismatch 30, then the key is imported', async (t) => {
@@ -144,13 +213,21 @@ test('import: empty repeated password is code 29, mismatch 30, then the key is i
     await waitForDialog(page, 'Success');
     await page.waitForFunction(() => document.getElementById('add').options.length === 1);
     assert.equal(await page.locator('#add').inputValue(), ADDRESS);
+    // The key and both passwords are gone from the page once used; the name stays.
+    assert.deepEqual(await values(page, ['import_kk', 'import_input_pass', 'import_input_repass', 'import_input_name']),
+        ['', '', '', 'doc']);
     await closeDialog(page);
 
     // The native answer is shown as it comes: a held key is code 35.
+    await page.locator('#import_kk').fill(KEY);
+    await page.locator('#import_input_pass').fill(PASS);
+    await page.locator('#import_input_repass').fill(PASS);
     await page.locator('#import_import').click();
     await waitForDialog(page, await s.msg(35));
+    assert.deepEqual(await values(page, ['import_kk', 'import_input_pass', 'import_input_repass']), ['', '', ''],
+        'emptied after a refused import too');
     assert.equal(await host.call('doGetAccountName', ADDRESS), 'doc');
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
 });
 
 test('rename through the row menu; the same name again is code 6', async (t) => {
@@ -169,7 +246,7 @@ test('rename through the row menu; the same name again is code 6', async (t) => 
     await rowAction(page, 0, 'Change Name');
     await waitForDialog(page, await s.msg(6));
     assert.equal(await host.call('doGetAccountName', ADDRESS), 'after');
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
 });
 
 test('change password: weak passwords are refused with 39 before any call, then the key is re-encrypted', async (t) => {
@@ -207,13 +284,20 @@ test('change password: weak passwords are refused with 39 before any call, then 
     await page.locator('#changepass_input_confirm').fill('new-pass1');
     await page.locator('#changepass_change').click();
     await waitForDialog(page, 'Failed:could not decrypt key with given password');
+    const secrets = ['changepass_input_old', 'changepass_input_new', 'changepass_input_confirm'];
+    assert.deepEqual(await values(page, secrets), ['', '', ''], 'emptied after a refusal');
     await closeDialog(page);
 
     await page.locator('#changepass_input_old').fill('old-pass1');
-    await page.locator('#changepass_change').click();
+    await page.locator('#changepass_input_new').fill('new-pass1');
+    await page.locator('#changepass_input_confirm').fill('new-pass1');
+    await page.locator('#changepass_change').dblclick();
     await waitForDialog(page, 'Success');
+    await callsSettled(page);
+    assert.deepEqual(await values(page, secrets), ['', '', ''], 'emptied after the change');
+    assert.equal(calls.filter((name) => name === 'doChangeAccountPass').length, 2, 'the double click changed once');
     assert.equal(JSON.parse(await host.call('doExportAccount', ADDRESS, 'new-pass1')).Code, 0);
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
 });
 
 test('export: the selected account is written to the export folder', async (t) => {
@@ -229,14 +313,19 @@ test('export: the selected account is written to the export folder', async (t) =
     await page.locator('#export_export').click();
     await waitForDialog(page, 'Failed:could not decrypt key with given password');
     assert.equal(existsSync(file), false);
+    assert.equal(await page.locator('#export_input_pass').inputValue(), '', 'emptied after a refusal');
     await closeDialog(page);
 
     await page.locator('#export_input_pass').fill(PASS);
-    await page.locator('#export_export').click();
+    s.calls.length = 0;
+    await page.locator('#export_export').dblclick();
     await waitForDialog(page, 'Success');
+    await callsSettled(page);
+    assert.deepEqual(s.calls.filter((name) => name === 'doExportAccount'), ['doExportAccount']);
+    assert.equal(await page.locator('#export_input_pass').inputValue(), '', 'emptied after the export');
     assert.equal(readFileSync(file, 'utf8'), KEY);
     assert.equal(statSync(file).mode & 0o777, 0o600);
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
 });
 
 test('settings: all six keys are saved, and a new language relabels the next page', async (t) => {
@@ -278,7 +367,7 @@ test('settings: all six keys are saved, and a new language relabels the next pag
     // The next page opened speaks the new language.
     await fromSystemMenu(page, 'main_newaccount', 'newaccount_create', '建立');
     assert.equal(await page.locator('#newaccount_reacc').textContent(), '再次輸入密碼');
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
 });
 
 test('about: the page shows its text in the current language', async (t) => {
@@ -290,5 +379,5 @@ test('about: the page shows its text in the current language', async (t) => {
     await page.locator('#main_about').click();
     await waitForText(page, 'about_about', expected);
     assert.equal(await page.locator('#about_about').evaluate((e) => getComputedStyle(e).fontSize), '20px');
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
 });

@@ -1,73 +1,70 @@
-// A real Ethereum development node (anvil from the test peers) on a free
-// loopback port, for the browser tests: started by the test file, asked
-// directly over JSON-RPC, stopped after.
+// A real Ethereum development node (anvil from the test peers) on a loopback
+// port of its own choosing, for the browser tests: started by the test file,
+// asked directly over JSON-RPC, stopped after.
 import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import net from 'node:net';
 import path from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
+import readline from 'node:readline';
 
 const SOURCE_DIR = process.env.MISTROVA_SOURCE_DIR ?? path.resolve(import.meta.dirname, '..', '..');
 const ANVIL = path.join(SOURCE_DIR, 'tests/peers/node_modules/.bin/anvil');
+const START_LIMIT_MS = 30000;
 
-// anvil's funded development accounts (its fixed test mnemonic).
-export const DEV = [
-    {
-        address: '0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266',
-        key: 'ac0974bec39a17e36ba4a6b4d238ff944bacb478cbed5efcae784d7bf4f2ff80',
-    },
-    {
-        address: '0x70997970C51812dc3A010C7d01b50e0d17dc79C8',
-        key: '59c6995e998f97a5a0044966f0945389dc9e86dae88c7a8412f4603b6b78690d',
-    },
-];
+// A node still running when the test process ends is killed with it.
+const running = new Set();
+process.on('exit', () => {
+    for (const child of running) child.kill('SIGKILL');
+});
 
-function freePort() {
-    return new Promise((resolve, reject) => {
-        const server = net.createServer();
-        server.once('error', reject);
-        server.listen(0, '127.0.0.1', () => {
-            const { port } = server.address();
-            server.close(() => resolve(port));
-        });
-    });
-}
+export { DEV } from '../interop/fixtures.mjs';
 
 export class Anvil {
+    // Port 0: the node binds a free port itself and names it in its
+    // "Listening on" line, so tests run side by side never race for a port.
     static async start() {
         if (!existsSync(ANVIL)) throw new Error(`anvil is missing: ${ANVIL} (run scripts/bootstrap)`);
-        const node = new Anvil(await freePort());
-        await node.waitUntilReady();
+        const node = new Anvil();
+        try {
+            node.url = `http://${await node.listening()}`;
+            await node.rpc('eth_chainId');
+        } catch (error) {
+            await node.stop();
+            throw error;
+        }
         return node;
     }
 
-    constructor(port) {
-        this.url = `http://127.0.0.1:${port}`;
+    constructor() {
         this.output = '';
-        this.process = spawn(ANVIL, ['--host', '127.0.0.1', '--port', String(port)],
-            { stdio: ['ignore', 'pipe', 'pipe'] });
-        this.process.stdout.on('data', (chunk) => { this.output += chunk; });
+        this.process = spawn(ANVIL, ['--host', '127.0.0.1', '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
         this.process.stderr.on('data', (chunk) => { this.output += chunk; });
+        this.lines = readline.createInterface({ input: this.process.stdout });
+        this.lines.on('line', (line) => { this.output += line + '\n'; });
         this.exitCode = undefined;
+        running.add(this.process);
         this.exited = new Promise((resolve) => this.process.on('exit', (code, signal) => {
+            running.delete(this.process);
             this.exitCode = code ?? signal;
             resolve();
         }));
     }
 
-    async waitUntilReady() {
-        const deadline = Date.now() + 30000;
-        while (Date.now() < deadline) {
-            if (this.exitCode !== undefined) throw new Error(`anvil exited at start: ${this.output}`);
-            try {
-                await this.rpc('eth_chainId');
-                return;
-            } catch (error) {
-                await sleep(100);
-            }
-        }
-        await this.stop();
-        throw new Error(`anvil did not answer within 30 s: ${this.output}`);
+    // Answers "127.0.0.1:<port>" once the node has bound its port.
+    listening() {
+        return new Promise((resolve, reject) => {
+            const timer = setTimeout(() => reject(new Error(
+                `anvil named no listening address within ${START_LIMIT_MS / 1000} s: ${this.output}`)), START_LIMIT_MS);
+            this.lines.on('line', (line) => {
+                const found = /^Listening on (127\.0\.0\.1:\d+)\s*$/.exec(line);
+                if (!found) return;
+                clearTimeout(timer);
+                resolve(found[1]);
+            });
+            this.exited.then(() => {
+                clearTimeout(timer);
+                reject(new Error(`anvil exited at start (${this.exitCode}): ${this.output}`));
+            });
+        });
     }
 
     // One JSON-RPC call; answers the result or throws the node's error.

@@ -2,9 +2,12 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { closeDialog, launchBrowser, startedPage, waitForDialog } from './harness.mjs';
+import { PASS } from '../interop/fixtures.mjs';
+import {
+    assertNoPageErrors, callsSettled, closeDialog, launchBrowser, rowAction as pickRowAction, startedPage,
+    waitForDialog,
+} from './harness.mjs';
 
-const PASS = 'password1';
 const MASK = '**********';
 
 let browser;
@@ -20,10 +23,6 @@ after(async () => {
 // `calls` records the name of every native call the page makes.
 async function started(t) {
     return startedPage(browser, t);
-}
-
-function assertNoPageErrors(session) {
-    assert.deepEqual(session.pageErrors, [], 'no uncaught script errors');
 }
 
 // Opens the data space page and waits until its button reads `label`.
@@ -57,12 +56,16 @@ async function rowOf(page, name) {
 }
 
 // Opens a row's action menu and picks the entry with that label.
-async function rowAction(page, n, label) {
-    await page.locator(`#dataspace_button${n}`).hover();
-    const entries = page.locator('#funcMenu .menu');
-    assert.deepEqual(await entries.allTextContents(), ['Show', 'Hide', 'Recover', 'Change', 'Delete']);
-    await entries.filter({ hasText: new RegExp(`^${label}$`) }).click();
+const rowAction = (page, n, label) => pickRowAction(page, `dataspace_button${n}`, label,
+    { entries: ['Show', 'Hide', 'Recover', 'Change', 'Delete'] });
+
+// The password field is emptied after every call that used it: each action
+// that calls the native side has it typed again first.
+async function typePassword(page, password = PASS) {
+    await page.locator('#dataspace_pass').fill(password);
 }
+
+const passwordShown = (page) => page.locator('#dataspace_pass').inputValue();
 
 // The confirmation buttons, first Ok then Cancel (their labels are the main
 // page's, loaded once at start in the language of that moment).
@@ -93,8 +96,10 @@ test('initialise: a short password is refused before any call, then the button t
     assert.equal(JSON.parse(await host.call('doCheckDataSpace')).Code, 38);
     await closeDialog(page);
 
+    assert.equal(await passwordShown(page), '1234567', 'no call: the field is kept');
     await loadWith(page, '12345678');
     await waitForDialog(page, 'Success');
+    assert.equal(await passwordShown(page), '', 'emptied once used');
     assert.equal(await page.locator('#dataspace_load').textContent(), 'Load');
     assert.equal(JSON.parse(await host.call('doCheckDataSpace')).Code, 37);
     await closeDialog(page);
@@ -103,7 +108,7 @@ test('initialise: a short password is refused before any call, then the button t
     await loadWith(page, '12345678');
     await waitForDialog(page, 'Success');
     assert.deepEqual(await rowNames(page), []);
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
 });
 
 test('load lists every note masked, as text; a wrong password leaves the rows', async (t) => {
@@ -119,19 +124,23 @@ test('load lists every note masked, as text; a wrong password leaves the rows', 
     assert.deepEqual(await rowNames(page), ['10', '9', markup, 'a', 'b'], 'the store\'s byte order');
     assert.deepEqual(await rowContents(page), [MASK, MASK, MASK, MASK, MASK]);
     assert.equal(await page.locator('#dataspace_table img').count(), 0);
+    assert.equal(await passwordShown(page), '', 'emptied once used');
     await closeDialog(page);
 
     // Shown contents are text too.
+    await typePassword(page);
     await rowAction(page, await rowOf(page, markup), 'Show');
     await page.waitForFunction((n) => document.getElementById(`dataspace_content${n}`).value !== '**********',
         await rowOf(page, markup));
     assert.equal(await page.locator('#dataspace_table img').count(), 0);
     assert.equal(await page.evaluate(() => window.__hit), undefined);
 
+    assert.equal(await passwordShown(page), '', 'emptied after a show');
     await loadWith(page, 'wrong password');
     await waitForDialog(page, 'Failed:Password Error');
     assert.deepEqual(await rowNames(page), ['10', '9', markup, 'a', 'b']);
-    assertNoPageErrors(s);
+    assert.equal(await passwordShown(page), '', 'emptied after a refusal');
+    await assertNoPageErrors(s);
 });
 
 test('show and hide; change needs a shown note, asks with the new content, and cancel calls nothing', async (t) => {
@@ -153,10 +162,12 @@ test('show and hide; change needs a shown note, asks with the new content, and c
     assert.ok(!calls.includes('doChangeDataSpace'), `calls: ${calls}`);
     await closeDialog(page);
 
+    await typePassword(page);
     await rowAction(page, n, 'Show');
     await page.waitForFunction((id) => document.getElementById(id).value === 'alpha', `dataspace_content${n}`);
     await rowAction(page, n, 'Hide');
     assert.equal(await area.inputValue(), MASK);
+    await typePassword(page);
     await rowAction(page, n, 'Show');
     await page.waitForFunction((id) => document.getElementById(id).value === 'alpha', `dataspace_content${n}`);
 
@@ -167,16 +178,18 @@ test('show and hide; change needs a shown note, asks with the new content, and c
     await page.locator('#dialogcontent button').first().waitFor({ state: 'visible' });
     assert.equal(await page.locator('#dialogcontent p').first().textContent(), question);
     await cancelButton(page).click();
-    await page.waitForTimeout(300);
+    await callsSettled(page);
     assert.ok(!calls.includes('doChangeDataSpace'), `calls: ${calls}`);
     assert.equal(JSON.parse(await host.call('doGetDataItem', PASS, 'a')).Msg, 'alpha');
 
+    await typePassword(page);
     await rowAction(page, n, 'Change');
     await okButton(page).click();
     await waitForDialog(page, 'Success');
     assert.equal(JSON.parse(await host.call('doGetDataItem', PASS, 'a')).Msg, 'alpha, changed');
     assert.equal(await area.inputValue(), 'alpha, changed', 'the list is not reloaded');
-    assertNoPageErrors(s);
+    assert.equal(await passwordShown(page), '', 'emptied once used');
+    await assertNoPageErrors(s);
 });
 
 test('delete asks first, then deletes and reloads the list', async (t) => {
@@ -190,6 +203,7 @@ test('delete asks first, then deletes and reloads the list', async (t) => {
     await closeDialog(page);
 
     calls.length = 0;
+    await typePassword(page);
     await rowAction(page, await rowOf(page, 'b'), 'Delete');
     await page.locator('#dialogcontent button').first().waitFor({ state: 'visible' });
     assert.equal(await page.locator('#dialogcontent p').first().textContent(), await s.msg(42));
@@ -199,8 +213,9 @@ test('delete asks first, then deletes and reloads the list', async (t) => {
     await page.waitForFunction(() => document.querySelectorAll('#dataspace_table tr').length === 2);
     assert.deepEqual(await rowNames(page), ['a']);
     assert.deepEqual(calls.filter((c) => c.includes('DataSpace')), ['doDeleteDataSpace', 'doGetDataSpace']);
+    assert.equal(await passwordShown(page), '', 'emptied after the delete and the reload');
     assert.equal(JSON.parse(await host.call('doGetDataSpace', PASS)).Msg, JSON.stringify({ a: MASK }));
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
 });
 
 test('Add and Save: an existing name says "Already exists" and keeps the row; a new one is listed', async (t) => {
@@ -222,16 +237,48 @@ test('Add and Save: an existing name says "Already exists" and keeps the row; a 
     assert.equal(await name.inputValue(), 'a', 'the new row stays');
     assert.equal(await content.inputValue(), 'another alpha');
     assert.equal(JSON.parse(await host.call('doGetDataItem', PASS, 'a')).Msg, 'alpha');
+    assert.equal(await passwordShown(page), '', 'emptied after a refusal');
     await closeDialog(page);
 
     await name.fill('c');
+    await typePassword(page);
     await page.locator('#dataspace_table button', { hasText: 'Save' }).click();
     await waitForDialog(page, 'Success');
     await page.waitForFunction(() => document.querySelectorAll('#dataspace_table button.button1[id^="dataspace_button"]').length === 2);
     assert.deepEqual(await rowNames(page), ['a', 'c']);
     assert.deepEqual(await rowContents(page), [MASK, MASK]);
     assert.equal(JSON.parse(await host.call('doGetDataItem', PASS, 'c')).Msg, 'another alpha');
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
+});
+
+test('Save: a double click saves once, the button waiting for the answer and the reload', async (t) => {
+    const s = await started(t);
+    const { page, host, calls } = s;
+    await host.call('doInitDataSpace', PASS);
+    await saveNotes(host, [['a', 'alpha']]);
+    await openSpace(page, 'Load');
+    await page.locator('#dataspace_add').click();
+    await page.locator('#dataspace_table input[id^="dataspace_name"]').last().fill('twice');
+    await page.locator('#dataspace_table textarea').last().fill('once only');
+    await typePassword(page);
+    const save = page.locator('#dataspace_table button', { hasText: 'Save' });
+
+    // While the save is under way the button is disabled and takes no click.
+    const release = s.holdCalls();
+    calls.length = 0;
+    await save.dblclick();
+    await page.waitForFunction(() => Array.from(document.querySelectorAll('#dataspace_table button'))
+        .some((b) => b.textContent === 'Save' && b.disabled));
+    const box = await save.boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    release();
+    await waitForDialog(page, 'Success');
+    await page.waitForFunction(() => document.querySelectorAll('#dataspace_table tr').length === 3);
+    await callsSettled(page);
+    assert.deepEqual(calls.filter((c) => c === 'doSaveDataSpace'), ['doSaveDataSpace']);
+    assert.deepEqual(await rowNames(page), ['a', 'twice']);
+    assert.equal(JSON.parse(await host.call('doGetDataSpace', PASS)).Msg, JSON.stringify({ a: MASK, twice: MASK }));
+    await assertNoPageErrors(s);
 });
 
 test('password page refuses "null", short and mismatched passwords before any call', async (t) => {
@@ -265,10 +312,14 @@ test('password page refuses "null", short and mismatched passwords before any ca
     }
 
     await page.locator('#spacepass_input_confirm').fill('new password');
-    await page.locator('#spacepass_change').click();
+    s.calls.length = 0;
+    await page.locator('#spacepass_change').dblclick();
     await waitForDialog(page, 'Success');
-    assert.equal(await page.locator('#spacepass_input_new').inputValue(), 'new password', 'fields are kept');
+    await callsSettled(page);
+    assert.deepEqual(calls.filter((name) => name === 'doChangeSpacePass'), ['doChangeSpacePass'], 'changed once');
+    assert.deepEqual(await page.evaluate(() => ['old', 'new', 'confirm'].map(
+        (f) => document.getElementById(`spacepass_input_${f}`).value)), ['', '', ''], 'emptied once used');
     assert.equal(JSON.parse(await host.call('doGetDataItem', 'new password', 'a')).Msg, 'alpha');
     assert.equal(JSON.parse(await host.call('doGetDataSpace', PASS)).Msg, 'Failed:Password Error');
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
 });

@@ -5,12 +5,14 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { Anvil, DEV, weiToEther } from './anvil.mjs';
-import { closeDialog, launchBrowser, openMainPage, startedPage, waitForDialog } from './harness.mjs';
+import { ANVIL_CHAIN_ID, DEV, OTHER_PASS, PASS } from '../interop/fixtures.mjs';
+import { Anvil, weiToEther } from './anvil.mjs';
+import {
+    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, launchBrowser, openedPage, startedPage,
+    waitForDialog,
+} from './harness.mjs';
 
 const SOURCE_DIR = process.env.MISTROVA_SOURCE_DIR ?? path.resolve(import.meta.dirname, '..', '..');
-const PASS = 'password1';
-const OTHER_PASS = 'password2';
 // Names that would do something if they were ever taken as markup.
 const MARKUP_NAME = '<img src=x onerror="window.__hit=1">&amp;';
 
@@ -45,11 +47,6 @@ async function started(t) {
     return session;
 }
 
-function assertNoPageErrors(session) {
-    assert.deepEqual(session.pageErrors, [], 'no uncaught script errors');
-    return session.page.evaluate(() => window.__hit).then((hit) => assert.equal(hit, undefined, 'no markup ran'));
-}
-
 async function openTool(page, entry, pageName) {
     await page.locator('#tools').click();
     await page.locator(`#${entry}`).click();
@@ -58,16 +55,6 @@ async function openTool(page, entry, pageName) {
         const block = document.getElementById('page_' + name);
         return getCurrentPage() === name && block !== null && block.style.display !== 'none';
     }, pageName);
-}
-
-// Waits until the dialog shows a text that begins with `prefix`; answers the text.
-async function dialogStartingWith(page, prefix) {
-    await page.waitForFunction((expected) => {
-        const box = document.getElementById('MyDiv');
-        return box && box.style.display === 'block'
-            && document.getElementById('dialogcontent').textContent.startsWith(expected);
-    }, prefix);
-    return page.locator('#dialogcontent').textContent();
 }
 
 async function until(condition, timeout = 10000) {
@@ -100,6 +87,13 @@ test('transfer page: fills on opening and on an account change, with labels and 
     await page.locator('#transfer').click();
     await waitForFill(page, await expectedFill(DEV[0].address, 'dev'));
     assert.equal(await page.locator('#MyDiv').isVisible(), false, 'nothing to report');
+    // The chain the node serves, beside the network selector while this page is shown.
+    assert.equal(await page.locator('#main_chainid_text').textContent(), `Chain ID ${ANVIL_CHAIN_ID}`);
+    const net = await page.locator('#main_net').boundingBox();
+    const chain = await page.locator('#main_chainid_text').boundingBox();
+    assert.ok(chain.x >= net.x + net.width && chain.x - (net.x + net.width) < 40
+        && Math.abs((chain.y + chain.height / 2) - (net.y + net.height / 2)) < 10,
+    `chain id at ${chain.x},${chain.y}; network selector ends at ${net.x + net.width},${net.y}`);
 
     // Labels in English, keyed by element id.
     const labels = JSON.parse(await host.call('doGetRes', 'transfer'));
@@ -130,6 +124,12 @@ test('transfer page: fills on opening and on an account change, with labels and 
     await page.locator('#add').selectOption(DEV[1].address);
     await waitForFill(page, await expectedFill(DEV[1].address, MARKUP_NAME));
     assert.equal(await page.locator('#page_transfer img').count(), 0);
+    assert.equal(await page.locator('#main_chainid_text').textContent(), `Chain ID ${ANVIL_CHAIN_ID}`);
+
+    // Another page shows no chain id.
+    await page.locator('#qianbao').click();
+    await page.waitForFunction(() => getCurrentPage() === 'qianbao');
+    assert.equal(await page.locator('#main_chainid_text').textContent(), '');
     await assertNoPageErrors(s);
 });
 
@@ -148,6 +148,7 @@ test('transfer page: a balance that cannot be read leaves balance and fee empty 
     assert.ok(text.length > (await s.msg(17)).length + 1, `the reason is shown: ${text}`);
     assert.deepEqual(await values(page, SHOWN), [DEV[1].address, MARKUP_NAME, '', '']);
     assert.ok(!s.calls.includes('doGetFee'), `no fee asked: ${s.calls}`);
+    assert.equal(await page.locator('#main_chainid_text').textContent(), '', 'no answer, no chain id');
     await assertNoPageErrors(s);
 });
 
@@ -178,9 +179,9 @@ test('transfer page: sends a type-2 transfer of the amount and shows the answer'
     assert.equal(tx.to, DEV[1].address.toLowerCase());
     assert.equal(BigInt(tx.gas), 21000n);
     assert.equal(BigInt(await anvil.rpc('eth_getBalance', [DEV[1].address, 'latest'])) - before, 1500000000000000000n);
-    // The fields stay as they were, the balance too.
+    // The fields stay as they were, the balance too; the password is emptied once used.
     assert.deepEqual(await values(page, [...SHOWN, 'transfer_input_toAddress', 'transfer_input_amount', 'transfer_pass']),
-        [...filled, DEV[1].address, '1.5', PASS]);
+        [...filled, DEV[1].address, '1.5', '']);
     await closeDialog(page);
 
     // Failures come back as the answer's message; the page validates nothing.
@@ -198,6 +199,7 @@ test('transfer page: sends a type-2 transfer of the amount and shows the answer'
         await waitForDialog(page, shows);
         assert.deepEqual(s.calls, ['doTransfer'], `amount "${amount}" goes to the native side as typed`);
         assert.equal(await anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']), count, 'nothing sent');
+        assert.equal(await page.locator('#transfer_pass').inputValue(), '', 'emptied after a refusal');
         await closeDialog(page);
     }
 
@@ -211,24 +213,19 @@ test('transfer page: sends a type-2 transfer of the amount and shows the answer'
 });
 
 test('with no account in the selector nothing is looked up, and a send or a signature finds no account', async (t) => {
-    const session = await openMainPage(browser);
-    t.after(async () => {
-        assert.equal(await session.close(), 0, 'the bridge host ends cleanly');
-    });
-    const { page, host } = session;
-    await waitForDialog(page, await host.call('doGetMsg', '23'));
+    const session = await openedPage(browser, t);
+    const { page, host, calls } = session;
     assert.equal(JSON.parse(await host.call('doConfig', JSON.stringify({ ethAddress: anvil.url, language: 'en' }))).Code, 0);
     await closeDialog(page);
-    const calls = [];
-    const request = host.request.bind(host);
-    host.request = (r) => {
-        calls.push(r.name);
-        return request(r);
-    };
+    calls.length = 0;
 
+    // The page fills itself after a short delay: wait for that fill to have
+    // run (it counts its turns), then for every call it could have made.
+    const turn = await page.evaluate(() => window.transfer_fillTurn ?? 0);
     await page.locator('#transfer').click();
     await page.locator('#transfer_input_selectedAdd').waitFor({ state: 'attached' });
-    await page.waitForTimeout(400);  // past the page's start delay
+    await page.waitForFunction((before) => (window.transfer_fillTurn ?? 0) > before, turn);
+    await callsSettled(page);
     assert.deepEqual(await values(page, SHOWN), ['', '', '', '']);
     for (const name of ['doGetAccountName', 'doGetBalance', 'doGetFee']) assert.ok(!calls.includes(name), `${name}: ${calls}`);
     assert.equal(await page.locator('#MyDiv').isVisible(), false);
@@ -294,7 +291,7 @@ test('query page: shows a found transaction as indented JSON and keeps hash and 
     await until(() => s.calls.includes('doQueryTx'));
     // Answered after the page's own call: the page has its answer by then.
     assert.equal(await host.call('doQueryTx', '0x' + '12'.repeat(32)), 'not found');
-    await page.waitForTimeout(200);
+    await callsSettled(page);
     assert.equal(await page.locator('#txinfo').inputValue(), shown);
     assert.equal(await page.locator('#MyDiv').isVisible(), false, 'nothing shown');
 
@@ -363,6 +360,7 @@ test('signature page: signs, verifies, and a tampered text fails', async (t) => 
     const signature = await page.locator('#infosign').inputValue();
     assert.equal(signature, referenceSignature(DEV[0].key, text));
     assert.equal(await page.locator('#info').inputValue(), text);
+    assert.equal(await page.locator('#sigAss').inputValue(), '', 'the password is emptied once used');
     assert.equal(await page.locator('#MyDiv').isVisible(), false);
 
     const success = await s.msg(0);
@@ -396,5 +394,6 @@ test('signature page: signs, verifies, and a tampered text fails', async (t) => 
     await page.locator('#signature_sign').click();
     await waitForDialog(page, `${failed}:could not decrypt key with given password`);
     assert.equal(await page.locator('#infosign').inputValue(), '');
+    assert.equal(await page.locator('#sigAss').inputValue(), '', 'emptied after a refusal');
     await assertNoPageErrors(s);
 });

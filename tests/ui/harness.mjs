@@ -7,13 +7,14 @@
 // to this harness instead of the engine's message channel; answers come back
 // through __mistrovaSettle exactly as the program delivers them.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import readline from 'node:readline';
 
 import { chromium } from 'playwright-core';
+
+import { BridgeHost } from '../interop/bridge_host.mjs';
+
+export { BridgeHost };
 
 const SOURCE_DIR = process.env.MISTROVA_SOURCE_DIR ?? path.resolve(import.meta.dirname, '..', '..');
 const CHROMIUM = '/usr/bin/chromium';
@@ -35,60 +36,6 @@ function injectedScript(names) {
     return `(${pageSide})(${JSON.stringify(names)}, function (text) { window.__mistrovaPost(text); });`;
 }
 
-// The bridge host on a home folder of its own: one request line in, one
-// answer line out, in order.
-//
-// Key files and notes use the host's light scrypt cost unless a test asks for
-// the real one ({ realKdf: true }); extra variables go in { env }.
-export class BridgeHost {
-    constructor({ realKdf = false, env = {} } = {}) {
-        const bridge = requireFile(process.env.MISTROVA_BRIDGE, 'the bridge host (MISTROVA_BRIDGE)');
-        this.home = mkdtempSync(path.join(tmpdir(), 'mistrova-ui-home-'));
-        this.stderr = '';
-        this.waiting = [];
-        this.process = spawn(bridge, [], {
-            env: {
-                PATH: process.env.PATH,
-                HOME: this.home,
-                ...(realKdf ? {} : { MISTROVA_BRIDGE_LIGHT_KDF: '1' }),
-                ...env,
-            },
-            stdio: ['pipe', 'pipe', 'pipe'],
-        });
-        this.process.stderr.on('data', (chunk) => { this.stderr += chunk; });
-        this.exited = new Promise((resolve) => this.process.on('exit', (code) => resolve(code)));
-        this.process.on('exit', () => {
-            for (const w of this.waiting.splice(0)) w.reject(new Error(`bridge host ended: ${this.stderr}`));
-        });
-        readline.createInterface({ input: this.process.stdout }).on('line', (line) => {
-            const waiter = this.waiting.shift();
-            if (waiter) waiter.resolve(JSON.parse(line));
-        });
-    }
-
-    // request: {id, name, args (JSON array text)} -> {id, status, result}
-    request(request) {
-        return new Promise((resolve, reject) => {
-            this.waiting.push({ resolve, reject });
-            this.process.stdin.write(JSON.stringify(request) + '\n');
-        });
-    }
-
-    // Calls a bound function directly; answers the result text or throws the rejection.
-    async call(name, ...args) {
-        const answer = await this.request({ id: 0, name, args: JSON.stringify(args) });
-        if (answer.status !== 0) throw new Error(answer.result);
-        return answer.result;
-    }
-
-    async close() {
-        this.process.stdin.end();
-        const code = await this.exited;
-        rmSync(this.home, { recursive: true, force: true });
-        return code;
-    }
-}
-
 // One Chromium per test file; playwright gives it a fresh profile folder of
 // its own (--user-data-dir) and removes it when the browser closes.
 export function launchBrowser() {
@@ -103,7 +50,11 @@ export function launchBrowser() {
 }
 
 // A fresh browser context and a fresh host; the page is shown and has begun
-// its start when this resolves.
+// its start when this resolves. `calls` records the name of every native
+// call the page makes (the tests' own calls to the host are not in it).
+// `holdCalls()` keeps the page's calls from the host until the function it
+// answers is called (they are recorded at once and sent in order then), so
+// a test can look at the page while a call is under way.
 export async function openMainPage(browser, hostOptions = {}) {
     const host = new BridgeHost(hostOptions);
     const context = await browser.newContext({
@@ -118,9 +69,13 @@ export async function openMainPage(browser, hostOptions = {}) {
 
     const page = await context.newPage();
     const pageErrors = [];
+    const calls = [];
+    let held = null;
     page.on('pageerror', (error) => pageErrors.push(error.message));
     await page.exposeBinding('__mistrovaPost', async (source, text) => {
         const request = JSON.parse(text);
+        calls.push(request.name);
+        if (held) await held;
         const answer = await host.request(request);
         await source.page.evaluate(([id, status, result]) => window.__mistrovaSettle(id, status, result),
             [request.id, answer.status, answer.result]);
@@ -132,6 +87,16 @@ export async function openMainPage(browser, hostOptions = {}) {
         page,
         host,
         pageErrors,
+        calls,
+        msg: (code) => host.call('doGetMsg', String(code)),
+        holdCalls() {
+            let release;
+            held = new Promise((resolve) => { release = resolve; });
+            return () => {
+                held = null;
+                release();
+            };
+        },
         async close() {
             await context.close();
             return host.close();
@@ -139,29 +104,58 @@ export async function openMainPage(browser, hostOptions = {}) {
     };
 }
 
-// The main page started, its start-up dialog (code 23) closed, `settings`
-// saved (English unless they say otherwise) and `prepare(host)` run before
-// that. `calls` records the name of every native call the page makes from
-// then on; `msg(code)` answers a catalogue text. The host ends with the test.
-export async function startedPage(browser, t, { settings = {}, prepare } = {}) {
-    const session = await openMainPage(browser);
+// The main page opened for one test, as a user first sees it: the wallet
+// page inserted and, with no node set, the code-23 message in the dialog.
+// The host ends with the test, and must end cleanly.
+export async function openedPage(browser, t, hostOptions = {}) {
+    const session = await openMainPage(browser, hostOptions);
     t.after(async () => {
         assert.equal(await session.close(), 0, 'the bridge host ends cleanly');
     });
+    const code23 = await session.msg(23);
+    assert.notEqual(code23, '', 'the catalogue has code 23');
+    await waitForDialog(session.page, code23);
+    await session.page.locator('#page_qianbao').waitFor({ state: 'attached' });
+    return { ...session, code23 };
+}
+
+// The main page started, its start-up dialog (code 23) closed, `settings`
+// saved (English unless they say otherwise) and `prepare(host)` run before
+// that. `calls` is emptied once this is done; `msg(code)` answers a
+// catalogue text.
+export async function startedPage(browser, t, { settings = {}, prepare } = {}) {
+    const session = await openedPage(browser, t);
     const { page, host } = session;
-    await waitForDialog(page, await host.call('doGetMsg', '23'));
     const saved = JSON.parse(await host.call('doConfig', JSON.stringify({ language: 'en', ...settings })));
     assert.equal(saved.Code, 0);
     if (prepare) await prepare(host);
     await closeDialog(page);
+    await callsSettled(page);
+    session.calls.length = 0;
+    return session;
+}
 
-    const calls = [];
-    const request = host.request.bind(host);
-    host.request = (r) => {
-        calls.push(r.name);
-        return request(r);
-    };
-    return { ...session, calls, msg: (code) => host.call('doGetMsg', String(code)) };
+// No uncaught script error, and none of the markup the tests plant as data
+// (`<img onerror="window.__hit=1">` and the like) ever ran.
+export async function assertNoPageErrors(session) {
+    assert.deepEqual(session.pageErrors, [], 'no uncaught script errors');
+    assert.equal(await session.page.evaluate(() => window.__hit), undefined, 'no markup ran');
+}
+
+// Every native call the page has made so far has been answered and the page
+// has taken the answer: one more call goes through the same ordered queue,
+// and its answer is delivered after theirs. (It shows in `calls` as doGetMsg.)
+export async function callsSettled(page) {
+    await page.evaluate(() => doGetMsg('0'));
+}
+
+// Opens a row's action menu (hovering the row's button) and picks the entry
+// labelled `label`; `entries`, when given, is the whole menu expected.
+export async function rowAction(page, buttonId, label, { entries } = {}) {
+    await page.locator(`#${buttonId}`).hover();
+    const menu = page.locator('#funcMenu .menu');
+    if (entries) assert.deepEqual(await menu.allTextContents(), entries);
+    await menu.filter({ hasText: new RegExp(`^${label}$`) }).click();
 }
 
 // Text of the dialog once it is open.
@@ -177,6 +171,16 @@ export async function waitForDialog(page, text) {
         return box && box.style.display === 'block'
             && document.getElementById('dialogcontent').textContent === expected;
     }, text);
+}
+
+// Waits until the dialog shows a text that begins with `prefix`; answers the text.
+export async function dialogStartingWith(page, prefix) {
+    await page.waitForFunction((expected) => {
+        const box = document.getElementById('MyDiv');
+        return box && box.style.display === 'block'
+            && document.getElementById('dialogcontent').textContent.startsWith(expected);
+    }, prefix);
+    return page.locator('#dialogcontent').textContent();
 }
 
 export async function closeDialog(page) {

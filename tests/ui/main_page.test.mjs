@@ -2,7 +2,9 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { boundNames, closeDialog, isOpen, launchBrowser, openMainPage, waitForDialog } from './harness.mjs';
+import {
+    assertNoPageErrors, boundNames, closeDialog, isOpen, launchBrowser, openedPage, waitForDialog,
+} from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -10,22 +12,7 @@ after(async () => { await browser?.close(); });
 
 // Opens the page and waits for its start: the wallet page inserted and, with
 // no node set, the code-23 message in the dialog.
-async function started(t) {
-    const session = await openMainPage(browser);
-    t.after(async () => {
-        const code = await session.close();
-        assert.equal(code, 0, 'the bridge host ends cleanly');
-    });
-    const code23 = await session.host.call('doGetMsg', '23');
-    assert.notEqual(code23, '', 'the catalogue has code 23');
-    await waitForDialog(session.page, code23);
-    await session.page.locator('#page_qianbao').waitFor({ state: 'attached' });
-    return { ...session, code23 };
-}
-
-function assertNoPageErrors(session) {
-    assert.deepEqual(session.pageErrors, [], 'no uncaught script errors');
-}
+const started = (t) => openedPage(browser, t);
 
 test('every bound function is defined before the page runs', async () => {
     assert.equal(boundNames().length, 41);
@@ -42,12 +29,16 @@ test('start: wallet item highlighted, wallet page shown, code 23 in the dialog',
     // Every bound function exists in the page, in the page's own scope.
     const missing = await page.evaluate((names) => names.filter((n) => typeof window[n] !== 'function'), boundNames());
     assert.deepEqual(missing, []);
-    // The overlay takes every click while the dialog is open.
-    await assert.rejects(page.locator('#tools').click({ timeout: 500 }));
+    // The overlay takes every click while the dialog is open: it is what
+    // lies under the pointer on the menu bar, and a click there opens nothing.
+    const tools = await page.locator('#tools').boundingBox();
+    const [x, y] = [tools.x + tools.width / 2, tools.y + tools.height / 2];
+    assert.equal(await page.evaluate(([px, py]) => document.elementFromPoint(px, py).id, [x, y]), 'fade');
+    await page.mouse.click(x, y);
     assert.equal(await isOpen(page, 'toolMenu'), false);
     await closeDialog(page);
     assert.equal(await page.locator('#fade').isVisible(), false);
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
 });
 
 test('Tools drop-down opens under its item, closes on System and on a click outside', async (t) => {
@@ -78,7 +69,7 @@ test('Tools drop-down opens under its item, closes on System and on a click outs
     await page.waitForFunction(() => getCurrentPage() === 'about' && document.getElementById('page_about') !== null);
     assert.equal(await page.evaluate(() => getCurrentMenu()), 'system');
     assert.equal(await page.locator('#page_qianbao').count(), 0, 'the previous page was removed');
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
 });
 
 test('the dialog shows markup characters literally', async (t) => {
@@ -99,7 +90,7 @@ test('the dialog shows markup characters literally', async (t) => {
     await page.evaluate(() => showResult(JSON.stringify({ Code: 1, Msg: '<u>x</u>' })));
     assert.equal(await page.locator('#dialogcontent').textContent(), '<u>x</u>');
     assert.equal(await page.evaluate(() => window.__hit), undefined);
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
 });
 
 test('the confirmation dialog answers true, false, or nothing when closed', async (t) => {
@@ -113,8 +104,7 @@ test('the confirmation dialog answers true, false, or nothing when closed', asyn
     ];
     for (const { press, answer } of cases) {
         await page.evaluate(() => {
-            window.__answer = 'no answer';
-            MYDIALOG.ShowConfirmDiv('Delete <this>?').then((value) => { window.__answer = value; });
+            window.__question = MYDIALOG.ShowConfirmDiv('Delete <this>?');
         });
         await page.locator('#dialogcontent button').first().waitFor({ state: 'visible' });
         assert.equal(await page.locator('#dialogcontent p').first().textContent(), 'Delete <this>?');
@@ -122,10 +112,12 @@ test('the confirmation dialog answers true, false, or nothing when closed', asyn
             [labels.main_ok, labels.main_cancel]);
         await page.locator(press).click();
         await page.locator('#MyDiv').waitFor({ state: 'hidden' });
-        await page.waitForTimeout(200);  // an answer, if any, has arrived by now
-        assert.equal(await page.evaluate(() => window.__answer), answer, `after pressing ${press}`);
+        // A button answers as it is pressed; a promise not settled by now is
+        // never settled, so the race falls to the second, already settled one.
+        assert.equal(await page.evaluate(() => Promise.race([window.__question, Promise.resolve('no answer')])),
+            answer, `after pressing ${press}`);
     }
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
 });
 
 test('changing the network empties the content area and switches the native chain', async (t) => {
@@ -164,18 +156,18 @@ test('changing the network empties the content area and switches the native chai
     await page.locator('#page_querytx').waitFor({ state: 'attached' });
     assert.equal(await page.evaluate(() => document.getElementById('page_querytx').dataset.kept), undefined,
         'the query page opens afresh');
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
 });
 
 // A text field in the content area to copy from and paste into.
-async function addField(page, id, value) {
-    await page.evaluate(([fieldId, text]) => {
+async function addField(page, id, value, type = 'text') {
+    await page.evaluate(([fieldId, text, kind]) => {
         const field = document.createElement('input');
-        field.type = 'text';
+        field.type = kind;
         field.id = fieldId;
         field.value = text;
         document.getElementById('pageContent').appendChild(field);
-    }, [id, value]);
+    }, [id, value, type]);
     return page.locator(`#${id}`);
 }
 
@@ -205,7 +197,49 @@ test('right-click copy takes exactly the selected part of a field; paste goes in
     await page.mouse.click(target.x + 12, target.y + target.height / 2, { button: 'right' });
     await page.locator('#main_paste').click();
     await page.waitForFunction(() => document.getElementById('probe_to').value === '34abcd-end');
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
+});
+
+// Selects part of a field, then copies with the right-click menu and with Ctrl+C.
+async function copyBothWays(page, field) {
+    await field.focus();
+    await field.evaluate((element) => element.setSelectionRange(2, 8));
+    const box = await field.boundingBox();
+    await page.mouse.click(box.x + 20, box.y + box.height / 2, { button: 'right' });
+    await page.locator('#main_copy').click();
+    await page.evaluate(() => MYMENU.idle());
+    const afterMenu = await page.evaluate(() => navigator.clipboard.readText());
+    await field.focus();
+    await field.evaluate((element) => element.setSelectionRange(2, 8));
+    await page.keyboard.press('Control+c');
+    await page.evaluate(() => MYMENU.idle());
+    return [afterMenu, await page.evaluate(() => navigator.clipboard.readText())];
+}
+
+test('copy never takes text from a password field, nor from a key field its toggle has shown', async (t) => {
+    const s = await started(t);
+    const { page } = s;
+    await closeDialog(page);
+    const clipboard = (text) => page.evaluate((value) => navigator.clipboard.writeText(value), text);
+
+    const pass = await addField(page, 'probe_pass', 'secret-password', 'password');
+    await clipboard('before');
+    assert.deepEqual(await copyBothWays(page, pass), ['before', 'before']);
+
+    // The import page's key field, shown as text by its toggle, is still a secret.
+    await page.evaluate(() => changePage('system', 'import'));
+    await page.locator('#import_kk_show').waitFor({ state: 'visible' });
+    const key = page.locator('#import_kk');
+    await key.fill('4c0883a69102937d6231');
+    await page.locator('#import_kk_show').click();
+    assert.equal(await key.getAttribute('type'), 'text');
+    assert.deepEqual(await copyBothWays(page, key), ['before', 'before']);
+
+    // The same steps copy from an ordinary field.
+    const name = page.locator('#import_input_name');
+    await name.fill('plain-name-text');
+    assert.deepEqual(await copyBothWays(page, name), ['ain-na', 'ain-na']);
+    await assertNoPageErrors(s);
 });
 
 test('Ctrl+C copies a field selection and Ctrl+V pastes it once', async (t) => {
@@ -222,10 +256,9 @@ test('Ctrl+C copies a field selection and Ctrl+V pastes it once', async (t) => {
 
     await to.focus();
     await page.keyboard.press('Control+V');
-    await page.waitForFunction(() => document.getElementById('probe_to').value === 'beta');
-    await page.waitForTimeout(200);
+    await page.evaluate(() => MYMENU.idle());
     assert.equal(await to.inputValue(), 'beta', 'the text went in once');
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
 });
 
 test('labels switch to English after the language is set to "en"', async (t) => {
@@ -249,7 +282,7 @@ test('labels switch to English after the language is set to "en"', async (t) => 
     await page.evaluate(() => checkConfig());
     await waitForDialog(page, await host.call('doGetMsg', '23'));
     assert.match(await page.locator('#dialogcontent').textContent(), /^The blockchain node has not been configured/);
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
 });
 
 test('bridge: each answer settles its own call; rejections carry the reason', async (t) => {
@@ -274,5 +307,5 @@ test('bridge: each answer settles its own call; rejections carry the reason', as
     assert.ok(typeof outcomes[2].reason === 'string' && outcomes[2].reason.length > 0, 'an object is refused');
     assert.deepEqual(outcomes[3], { value: null }, 'a function without an answer gives null');
     assert.deepEqual(outcomes[4], { value: '' }, 'null is an empty text');
-    assertNoPageErrors(s);
+    await assertNoPageErrors(s);
 });

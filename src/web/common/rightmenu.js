@@ -122,7 +122,17 @@ var MYMENU;
         remembered = null;
     }
 
+    // A secret field: a password field, or a field marked data-secret (a key
+    // field stays one while its show toggle has made it readable).
+    function isSecretField(element) {
+        return (element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement)
+            && (element.type === 'password' || element.dataset.secret !== undefined);
+    }
+
+    // Nothing is ever copied out of a secret field: not its selection, and
+    // not the window's selection while it has the focus.
     function textToCopy(memory) {
+        if (isSecretField(memory.element)) return null;
         const range = memory.range;
         if (range && range.end > range.start) return memory.element.value.substring(range.start, range.end);
         return memory.text;
@@ -138,11 +148,10 @@ var MYMENU;
         if (focused && focused !== area && typeof focused.focus === 'function') focused.focus();
     }
 
-    function copy() {
-        const memory = remembered;
-        forget();
+    function copy(memory) {
         if (!memory) return Promise.resolve();
         const text = textToCopy(memory);
+        if (text === null) return Promise.resolve();
         if (navigator.clipboard && navigator.clipboard.writeText) {
             return navigator.clipboard.writeText(text).catch(() => copyThroughEngine(text));
         }
@@ -171,9 +180,7 @@ var MYMENU;
         document.execCommand('paste');
     }
 
-    function paste() {
-        const memory = remembered;
-        forget();
+    function paste(memory) {
         if (!memory) return Promise.resolve();
         if (navigator.clipboard && navigator.clipboard.readText) {
             return navigator.clipboard.readText()
@@ -184,7 +191,22 @@ var MYMENU;
         return Promise.resolve();
     }
 
-    MYMENU = { copy: copy, paste: paste };
+    // The clipboard operations run one after the other; `idle()` answers
+    // when the last one started has ended (its promise never rejects).
+    let lastOperation = Promise.resolve();
+
+    // What was remembered is taken at once; the operation runs after the
+    // previous one.
+    function queued(operation) {
+        return () => {
+            const memory = remembered;
+            forget();
+            lastOperation = lastOperation.then(() => operation(memory)).catch(() => {});
+            return lastOperation;
+        };
+    }
+
+    MYMENU = { copy: queued(copy), paste: queued(paste), idle: () => lastOperation };
 
     // ---- drop-down menus --------------------------------------------------
 
@@ -270,14 +292,30 @@ var MYMENU;
     document.addEventListener('keydown', (event) => {
         if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
         const key = event.key.toLowerCase();
-        if (key === 'c') {
-            remember();
-            copy();
+        if (key === 'c' || key === 'x') {
+            // The engine's own copy would take a key field's text once its
+            // toggle has made it readable.
+            if (isSecretField(document.activeElement)) {
+                event.preventDefault();
+                return;
+            }
+            if (key === 'c') {
+                remember();
+                MYMENU.copy();
+            }
         } else if (key === 'v') {
             // Our paste inserts the text; the engine's own would insert it twice.
             event.preventDefault();
             remember();
-            paste();
+            MYMENU.paste();
         }
     });
+
+    // The engine's copy and cut from the page (its own menu, a drag) are
+    // refused in secret fields too.
+    for (const kind of ['copy', 'cut']) {
+        document.addEventListener(kind, (event) => {
+            if (isSecretField(document.activeElement)) event.preventDefault();
+        });
+    }
 })();
