@@ -1,6 +1,8 @@
 #include "base/fs.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -17,6 +19,18 @@ Status makePrivateDir(const std::string& path) {
     }
     // A plain file in the folder's place would make every later write fail obscurely.
     if (!S_ISDIR(st.st_mode)) return fail("mkdir " + path + ": not a directory");
+    return {};
+}
+
+Status syncParentDir(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return fail("open " + dir + ": " + std::strerror(errno));
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0) return fail("fsync " + dir + ": " + std::strerror(error));
     return {};
 }
 

@@ -10,4 +10,8 @@ namespace mistrova {
 // we make hold keys and settings: no other user may read them.
 [[nodiscard]] Status makePrivateDir(const std::string& path);
 
+// Flushes the folder holding `path` to disk: after a file was renamed into
+// place, a power cut must not undo the rename (and lose the key just shown).
+[[nodiscard]] Status syncParentDir(const std::string& path);
+
 }  // namespace mistrova

@@ -14,6 +14,9 @@ bool endsWith(const std::string& text, const std::string& suffix) {
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// A folder, or a link that leads to one. An entry whose kind cannot be
+// learnt (a dangling link, a link loop) is not a folder, and its failure
+// belongs to the entry alone, not to the listing.
 bool isFolder(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -25,14 +28,19 @@ Result<std::vector<std::string>> GetFilesName(const std::string& dir, const std:
     DIR* folder = ::opendir(dir.c_str());
     if (folder == nullptr) return fail("open " + dir + ": " + std::strerror(errno));
     std::vector<std::string> names;
-    errno = 0;
-    while (dirent* entry = ::readdir(folder)) {
+    // readdir reports a failure only through errno, so errno is cleared right
+    // before each call: what the checks of an entry leave there is not a
+    // failure of the listing.
+    for (;;) {
+        errno = 0;
+        dirent* entry = ::readdir(folder);
+        if (entry == nullptr) break;
         std::string name = entry->d_name;
         if (name == "." || name == ".." || !endsWith(name, suffix)) continue;
         if (isFolder(dir + "/" + name)) continue;
         names.push_back(std::move(name));
     }
-    int readError = errno;
+    const int readError = errno;
     ::closedir(folder);
     if (readError != 0) return fail("readdirent " + dir + ": " + std::strerror(readError));
     return names;

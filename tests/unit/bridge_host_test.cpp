@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "support/bridge_process.h"
 #include "support/temp_dir.h"
@@ -148,11 +149,31 @@ TEST_F(BridgeHost, ComponentOfAnUnknownNameIsFourEmptyTexts) {
     }
 }
 
+std::string sourceFile(const std::string& relative) {
+    std::ifstream file(std::string(MISTROVA_SOURCE_DIR) + "/src/web/" + relative, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+// The pieces are the program's own files, byte for byte, not merely present.
 TEST_F(BridgeHost, ComponentsCarryTheirFilesAndLabels) {
     setLanguage("en");
     json menu = json::parse(host.callTexts("doGetComponent", {"rightmenu"}).text());
     EXPECT_EQ(menu["res"], "");
+    for (const char* part : {"css", "html", "js"}) {
+        const std::string expected = sourceFile(std::string("common/rightmenu.") + part);
+        ASSERT_FALSE(expected.empty()) << part;
+        EXPECT_EQ(menu[part], expected) << part;
+    }
+    json transfer = json::parse(host.callTexts("doGetComponent", {"transfer"}).text());
+    for (const char* part : {"css", "html", "js"}) {
+        const std::string expected = sourceFile(std::string("transfer.") + part);
+        ASSERT_FALSE(expected.empty()) << part;
+        EXPECT_EQ(transfer[part], expected) << part;
+    }
     json main = json::parse(host.callTexts("doGetComponent", {"main"}).text());
+    EXPECT_EQ(main["html"], sourceFile("main.html"));
     EXPECT_EQ(json::parse(main["res"].get<std::string>())["transfer"], "Transfer");
 }
 
@@ -220,6 +241,78 @@ TEST_F(BridgeHost, BadRequestLinesAreRefusedAndServingGoesOn) {
     }
     EXPECT_EQ(host.raw(R"({"id":"x","name":"doGetMsg","args":"[\"29\"]"})").id, "x");
     EXPECT_EQ(host.finish(), 0);
+}
+
+// Whatever a page or a script sends, every line ends in an answer and the
+// host serves the next one.
+TEST_F(BridgeHost, HostileArgumentsEndInAnAnswer) {
+    const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+    const json lines[] = {
+        {{"id", 1}, {"name", "doGetMsg"}, {"args", "[1e999]"}},
+        {{"id", 2}, {"name", "doGetMsg"}, {"args", "[\"\\ud800\"]"}},
+        {{"id", 3}, {"name", "doTransfer"}, {"args", R"(["","","01",""])"}},
+        {{"id", 4}, {"name", "doGetMsg"}, {"args", deep}},
+        {{"id", 5}, {"name", "doChangeNet"}, {"args", json::array({"Solana", 1e308})}},
+        {{"id", 6}, {"name", "doGetMsg"}, {"args", R"(["0", 1e999])"}},
+    };
+    for (const json& line : lines) {
+        BridgeAnswer answer = host.raw(line.dump());
+        EXPECT_EQ(answer.id, line["id"]);
+        ASSERT_TRUE(answer.result.is_string()) << line.dump();
+    }
+    setLanguage("en");
+    EXPECT_EQ(host.callTexts("doGetMsg", {"0"}).text(), "Success");
+    EXPECT_EQ(host.finish(), 0);
+}
+
+// Account names share the settings database: a name written under the
+// settings' own key would replace every setting.
+TEST_F(BridgeHost, NamesNeverReplaceTheSettingsRecords) {
+    setLanguage("en");
+    for (const char* key : {"config", "chainids"}) {
+        json answer = envelope(host.callTexts("doChangeAccountName", {key, "mallory"}));
+        EXPECT_EQ(answer["Code"], 5) << key;
+        EXPECT_NE(answer["Msg"].get<std::string>().find("is not an account address"), std::string::npos) << answer;
+    }
+    EXPECT_EQ(json::parse(host.callTexts("doGetConfig", {R"(["language"])"}).text())["language"], "en");
+    // Any other text may still bear a name, markup included.
+    EXPECT_EQ(envelope(host.callTexts("doChangeAccountName", {"0xabc", "<b>x</b>"}))["Code"], 0);
+    EXPECT_EQ(host.callTexts("doGetAccountName", {"0xabc"}).text(), "<b>x</b>");
+}
+
+// What the program makes is private whatever folder it lands in.
+TEST_F(BridgeHost, EverythingItMakesIsPrivate) {
+    setLanguage("en");
+    ASSERT_EQ(envelope(host.callTexts("doInitDataSpace", {"a passphrase"}))["Code"], 0);
+    host.finish();
+    namespace fs = std::filesystem;
+    std::size_t checked = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(home.path() / ".mistrova")) {
+        const auto perms = entry.symlink_status().permissions();
+        const bool othersMayLook = (perms & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none;
+        EXPECT_FALSE(othersMayLook) << entry.path();
+        ++checked;
+    }
+    EXPECT_GT(checked, 5u);
+}
+
+TEST(BridgeHostLightCost, WarnsAndNeverWeakensAnExistingWallet) {
+    {
+        TempDir fresh;
+        BridgeProcess host(fresh.str(), KdfCost::Light);
+        EXPECT_EQ(host.callTexts("doGetMsg", {"0"}).status, 0);
+        EXPECT_EQ(host.finish(), 0);
+        EXPECT_NE(host.diagnostics().find("warning: MISTROVA_BRIDGE_LIGHT_KDF=1"), std::string::npos);
+    }
+    TempDir wallet;
+    std::filesystem::create_directories(wallet.path() / ".mistrova/account/sol");
+    { std::ofstream(wallet.path() / ".mistrova/account/sol/UTC--a-real-key") << "{}"; }
+    BridgeProcess host(wallet.str(), KdfCost::Light);
+    EXPECT_EQ(host.finish(), 1);
+    EXPECT_NE(host.diagnostics().find("already holds key files"), std::string::npos) << host.diagnostics();
+    // The standard cost serves that home as usual.
+    BridgeProcess standard(wallet.str(), KdfCost::Standard);
+    EXPECT_EQ(standard.callTexts("doGetMsg", {"0"}).status, 0);
 }
 
 }  // namespace

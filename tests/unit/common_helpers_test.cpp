@@ -33,6 +33,23 @@ TEST(GetFilesName, KeepsPlainFilesWithTheExactSuffix) {
     EXPECT_TRUE(none->empty());
 }
 
+// A link that leads nowhere (or into itself) is one entry that is not a
+// folder; it must not fail the listing of every other file.
+TEST(GetFilesName, DanglingLinksDoNotHideTheOtherFiles) {
+    testing::TempDir dir;
+    touch(dir.path() / "token.abi");
+    std::filesystem::create_symlink(dir.path() / "nowhere", dir.path() / "dangling.abi");
+    std::filesystem::create_symlink(dir.path() / "loop.abi", dir.path() / "loop.abi");
+    std::filesystem::create_directory(dir.path() / "sub");
+    std::filesystem::create_directory_symlink(dir.path() / "sub", dir.path() / "folderlink.abi");
+
+    auto abi = GetFilesName(dir.str(), ".abi");
+    ASSERT_TRUE(abi) << abi.error().message;
+    std::sort(abi->begin(), abi->end());
+    // A link to a folder leads to a folder and is left out like one.
+    EXPECT_EQ(*abi, (std::vector<std::string>{"dangling.abi", "loop.abi", "token.abi"}));
+}
+
 TEST(GetFilesName, AMissingFolderIsAnError) {
     testing::TempDir dir;
     auto result = GetFilesName(dir.str() + "/missing", ".abi");

@@ -21,17 +21,9 @@ const std::string kOther = "battery staple";
 const std::string kMask = "**********";
 const std::string kPasswordError = R"({"Code":1,"Msg":"Failed:Password Error"})";
 
-// Lowers the host's scrypt cost for the life of a fixture. Declared before
-// the host so the child process inherits the setting.
-struct LightKdf {
-    LightKdf() { ::setenv("MISTROVA_BRIDGE_LIGHT_KDF", "1", 1); }
-    ~LightKdf() { ::unsetenv("MISTROVA_BRIDGE_LIGHT_KDF"); }
-};
-
 class DataSpaceHost : public ::testing::Test {
 protected:
     TempDir home;
-    LightKdf light;
     BridgeProcess host{home.str()};
 
     void SetUp() override {
@@ -195,9 +187,8 @@ TEST_F(DataSpaceHost, PasswordChangeKeepsEveryItemAndRetiresTheOldPassword) {
 // at that cost shows it.
 TEST(DataSpaceHostCost, RecordsAreWrittenAtTheStandardScryptCost) {
     TempDir home;
-    ::unsetenv("MISTROVA_BRIDGE_LIGHT_KDF");
     {
-        BridgeProcess host(home.str());
+        BridgeProcess host(home.str(), KdfCost::Standard);
         ASSERT_EQ(json::parse(host.callTexts("doInitDataSpace", {kPass}).text())["Code"], 0);
         ASSERT_EQ(host.finish(), 0);
     }

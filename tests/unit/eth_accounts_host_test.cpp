@@ -54,21 +54,9 @@ bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Set before the host starts; the host lowers the scrypt cost of what it writes.
-struct LightKdf {
-    explicit LightKdf(bool light) {
-        if (light) {
-            ::setenv("MISTROVA_BRIDGE_LIGHT_KDF", "1", 1);
-        } else {
-            ::unsetenv("MISTROVA_BRIDGE_LIGHT_KDF");
-        }
-    }
-};
-
 class EthAccounts : public ::testing::Test {
 protected:
     TempDir home;
-    LightKdf light{true};
     BridgeProcess host{home.str()};
 
     void SetUp() override {
@@ -293,7 +281,6 @@ TEST_F(EthAccounts, ExportWritesOnlyTheSignificantDigitsAndImportsBack) {
 
         // The exported text imports back as the same account.
         TempDir otherHome;
-        LightKdf light(true);
         BridgeProcess other(otherHome.str());
         ASSERT_EQ(envelope(other.callTexts("doImportAccount", {"p", "", readFile(exported)})).code, 0);
         json rows = json::parse(other.callTexts("doGetAccounts", {}).text()).at("accounts");
@@ -365,7 +352,6 @@ TEST(EthAccountsWithoutKeyStore, OperationsFailWithAReason) {
     TempDir home;
     fs::create_directories(home.path() / ".mistrova");
     { std::ofstream blocker(home.path() / ".mistrova" / "account"); }
-    LightKdf light(true);
     BridgeProcess host(home.str());
     struct Case {
         const char* name;
@@ -394,8 +380,7 @@ TEST(EthAccountsWithoutKeyStore, OperationsFailWithAReason) {
 // The one test that pays the program's own scrypt cost.
 TEST(EthAccountsRealCost, KeyFilesUseTheFullScryptCost) {
     TempDir home;
-    LightKdf light(false);
-    BridgeProcess host(home.str());
+    BridgeProcess host(home.str(), KdfCost::Standard);
     ASSERT_EQ(envelope(host.callTexts("doNewAccount", {"password1", "real"})).code, 0);
     json rows = json::parse(host.callTexts("doGetAccounts", {}).text()).at("accounts");
     ASSERT_EQ(rows.size(), 1u);

@@ -2,9 +2,12 @@
 // family, through the bridge host against a real development node.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -26,7 +29,6 @@ json envelope(const BridgeAnswer& answer) { return json::parse(answer.text()); }
 class EthHost {
 public:
     explicit EthHost(const std::string& nodeUrl) {
-        ::setenv("MISTROVA_BRIDGE_LIGHT_KDF", "1", 1);
         host = std::make_unique<BridgeProcess>(home.str());
         json settings = {{"ethAddress", nodeUrl}, {"language", "en"}};
         host->callTexts("doConfig", {settings.dump()});
@@ -87,7 +89,8 @@ TEST_F(EthNodeOps, SendingOneAndAHalfLandsATypeTwoTransfer) {
     json receipt = minedReceipt(hash);
     EXPECT_EQ(receipt["status"], "0x1");
     EXPECT_EQ(recipientBefore, "0x21e19e0c9bab2400000");  // 10000 ether
-    EXPECT_EQ(balanceOf(kDevAddress2), R"({"Address":")" + std::string(kDevAddress2) + R"(","Balance":"10001.5"})");
+    EXPECT_EQ(balanceOf(kDevAddress2),
+              R"({"Address":")" + std::string(kDevAddress2) + R"(","Balance":"10001.5","ChainId":"31337"})");
 }
 
 TEST_F(EthNodeOps, RefusedTransfersSendNothing) {
@@ -109,6 +112,76 @@ TEST_F(EthNodeOps, RefusedTransfersSendNothing) {
     EXPECT_EQ(quantity("eth_getTransactionCount", {kDevAddress, "latest"}), nonceBefore);
 }
 
+// A leading zero is a decimal zero: "01" ether is one ether, never an
+// octal number of wei.
+TEST_F(EthNodeOps, AmountsWithLeadingZerosSendExactlyWhatIsWritten) {
+    struct Case { const char* ether; const char* wei; };
+    const Case cases[] = {{"01", "0xde0b6b3a7640000"}, {"00.5", "0x6f05b59d3b20000"}, {"007", "0x6124fee993bc0000"}};
+    for (const Case& c : cases) {
+        json answer = envelope(host->callTexts("doTransfer", {kDevAddress, kDevAddress2, c.ether, kPassword}));
+        ASSERT_EQ(answer["Code"], 0) << c.ether << ": " << answer.dump();
+        const std::string hash = answer["Msg"].get<std::string>().substr(8);
+        ASSERT_FALSE(minedReceipt(hash).is_null());
+        EXPECT_EQ(anvil.rpc("eth_getTransactionByHash", {hash})["value"], c.wei) << c.ether;
+    }
+}
+
+// A recipient that is not exactly an address is refused before anything is
+// signed, with what is wrong with it.
+TEST_F(EthNodeOps, DamagedRecipientsAreRefusedBeforeSigning) {
+    const std::string nonceBefore = quantity("eth_getTransactionCount", {kDevAddress, "latest"});
+    const std::string good = kDevAddress2;  // 0x70997970C51812dc3A010C7d01b50e0d17dc79C8
+    const std::string flipped = good.substr(0, 10) + "c" + good.substr(11);  // one letter's case: "C" -> "c"
+    struct Case { std::string to; const char* says; };
+    const Case cases[] = {
+        {"", "is empty"},
+        {"0x", "has 0 hexadecimal digits"},
+        {good.substr(0, 41), "has 39 hexadecimal digits"},
+        {good + "0", "has 41 hexadecimal digits"},
+        {flipped, "wrong EIP-55 checksum"},
+        {" " + good, "not a hexadecimal digit"},
+        {good.substr(0, 41) + "g", "not a hexadecimal digit"},
+        {"So11111111111111111111111111111111111111112", "not a hexadecimal digit"},
+    };
+    for (const Case& c : cases) {
+        json answer = envelope(host->callTexts("doTransfer", {kDevAddress, c.to, "1", kPassword}));
+        EXPECT_EQ(answer["Code"], 19) << c.to;
+        const std::string msg = answer["Msg"];
+        EXPECT_EQ(msg.rfind("Parameter error:", 0), 0u) << msg;
+        EXPECT_NE(msg.find(c.says), std::string::npos) << c.to << " -> " << msg;
+    }
+    EXPECT_EQ(quantity("eth_getTransactionCount", {kDevAddress, "latest"}), nonceBefore);
+    // All lowercase or all uppercase digits carry no checksum and are paid.
+    std::string lower = good;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    EXPECT_EQ(envelope(host->callTexts("doTransfer", {kDevAddress, lower.substr(2), "1", kPassword}))["Code"], 0);
+}
+
+// The first chain id a network's node reports is kept; a node that later
+// serves another chain gets nothing signed until its address is saved again.
+TEST_F(EthNodeOps, AChainIdThatChangesIsRefused) {
+    host->callTexts("doConfig", {json{{"polAddress", anvil.url()}}.dump()});
+    ASSERT_EQ(envelope(host->callTexts("doChangeNet", {"Polygon"}))["Code"], 0);
+    ASSERT_EQ(envelope(host->callTexts("doTransfer", {kDevAddress, kDevAddress2, "0.1", kPassword}))["Code"], 0);
+
+    anvil.rpc("anvil_setChainId", {137});
+    const std::string nonceBefore = quantity("eth_getTransactionCount", {kDevAddress, "latest"});
+    json refused = envelope(host->callTexts("doTransfer", {kDevAddress, kDevAddress2, "0.1", kPassword}));
+    EXPECT_EQ(refused["Code"], 14);
+    const std::string msg = refused["Msg"];
+    EXPECT_NE(msg.find("Polygon node now reports chain id 137"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("chain id 31337"), std::string::npos) << msg;
+    EXPECT_EQ(quantity("eth_getTransactionCount", {kDevAddress, "latest"}), nonceBefore);
+    EXPECT_EQ(envelope(host->callTexts("doGetBalance", {kDevAddress}))["Code"], 17);
+
+    // Saving a node address for the network starts afresh.
+    const std::string sameNodeOtherName = "http://localhost:" + anvil.url().substr(anvil.url().rfind(':') + 1);
+    host->callTexts("doConfig", {json{{"polAddress", sameNodeOtherName}}.dump()});
+    json balance = json::parse(envelope(host->callTexts("doGetBalance", {kDevAddress}))["Msg"].get<std::string>());
+    EXPECT_EQ(balance["ChainId"], "137");
+    EXPECT_EQ(envelope(host->callTexts("doTransfer", {kDevAddress, kDevAddress2, "0.1", kPassword}))["Code"], 0);
+}
+
 TEST_F(EthNodeOps, TransferWithoutANodeAnswers12) {
     host->callTexts("doConfig", {R"({"ethAddress":""})"});
     EXPECT_EQ(host->callTexts("doTransfer", {kDevAddress, kDevAddress2, "1", kPassword}).text(),
@@ -125,7 +198,9 @@ TEST_F(EthNodeOps, BalancesInEther) {
     for (const Case& c : cases) {
         anvil.rpc("anvil_setBalance", {fresh, c.wei});
         EXPECT_EQ(host->callTexts("doGetBalance", {fresh}).text(),
-                  json({{"Code", 0}, {"Msg", R"({"Address":")" + fresh + R"(","Balance":")" + c.ether + R"("})"}}).dump());
+                  json({{"Code", 0},
+                        {"Msg", R"({"Address":")" + fresh + R"(","Balance":")" + c.ether + R"(","ChainId":"31337"})"}})
+                      .dump());
     }
 }
 
@@ -159,6 +234,105 @@ TEST(EthNodeLimits, FeeOfTwentyOneGwei) {
     });
     EthHost host(node.url());
     EXPECT_EQ(host->callTexts("doGetFee", {}).text(), "0.000441");
+}
+
+// A node that answers one fixed body to every request.
+std::unique_ptr<HttpTestServer> answering(std::function<json(const json& request)> result) {
+    return std::make_unique<HttpTestServer>([result](const std::string& body) {
+        json request = json::parse(body);
+        return HttpReply{200, json{{"jsonrpc", "2.0"}, {"id", request["id"]}, {"result", result(request)}}.dump()};
+    });
+}
+
+// A gas price so large that the fee of a transfer passes 2^256 must not wrap
+// around to a small fee.
+TEST(EthNodeLimits, AFeeThatOverflowsIsRefused) {
+    auto node = answering([](const json&) { return json("0x" + std::string(64, 'f')); });
+    EthHost host(node->url());
+    EXPECT_EQ(host->callTexts("doGetFee", {}).text(), "");
+    host->finish();
+    EXPECT_NE(host->diagnostics().find("get price error:the fee exceeds 256 bits"), std::string::npos);
+}
+
+// Answers of the wrong type, shape or size end in a failure text.
+TEST(EthNodeLimits, HostileLookupAnswersFailCleanly) {
+    struct Case { json tx; json receipt; const char* expected; };
+    const Case cases[] = {
+        {json(1), nullptr, "invalid node answer: not an object"},
+        {json::array(), nullptr, "invalid node answer: not an object"},
+        {json("0x12"), nullptr, "invalid node answer: not an object"},
+    };
+    for (const Case& c : cases) {
+        auto node = answering([&c](const json& request) {
+            return request["method"] == "eth_getTransactionByHash" ? c.tx : c.receipt;
+        });
+        EthHost host(node->url());
+        EXPECT_EQ(host->callTexts("doQueryTx", {"0x" + std::string(64, '1')}).text(), c.expected) << c.tx.dump();
+    }
+    // A receipt whose log has a "removed" that is not a bool cannot be read:
+    // the lookup shows the transaction without it.
+    auto node = answering([](const json& request) {
+        if (request["method"] == "eth_getTransactionByHash") return json{{"type", "0x2"}, {"hash", "0xAB"}};
+        return json::parse(R"({"status":"0x1","logs":[{"removed":"x"}]})");
+    });
+    EthHost host(node->url());
+    json info = json::parse(host->callTexts("doQueryTx", {"0x" + std::string(64, '1')}).text());
+    EXPECT_EQ(info["Transaction"]["hash"], "0xab");
+    EXPECT_TRUE(info["TransactionReceipt"].is_null());
+}
+
+TEST(EthNodeLimits, OversizedDeepOrForeignAnswersFailTheBalance) {
+    struct Case { std::function<std::string(const json& id)> body; const char* says; };
+    const Case cases[] = {
+        {[](const json& id) {
+             return R"({"jsonrpc":"2.0","id":)" + id.dump() + R"(,"result":"0x)" + std::string(50 << 20, '0') + "\"}";
+         },
+         "exceeds 8 MiB"},
+        {[](const json& id) {
+             return R"({"jsonrpc":"2.0","id":)" + id.dump() + R"(,"result":)" + std::string(200000, '[') +
+                    std::string(200000, ']') + "}";
+         },
+         "nested too deeply"},
+        {[](const json& id) { return R"({"jsonrpc":"2.0","id":)" + std::to_string(id.get<long>() + 7) + R"(,"result":"0x1"})"; },
+         "id mismatch"},
+        {[](const json& id) { return R"({"jsonrpc":"2.0","id":)" + id.dump() + R"(,"result":1})"; },
+         "invalid quantity: not a string"},
+        {[](const json&) { return std::string(); }, "invalid JSON-RPC response"},
+    };
+    for (const Case& c : cases) {
+        HttpTestServer node([&c](const std::string& body) { return HttpReply{200, c.body(json::parse(body)["id"])}; });
+        EthHost host(node.url());
+        json answer = envelope(host->callTexts("doGetBalance", {kDevAddress}));
+        EXPECT_EQ(answer["Code"], 17) << c.says;
+        EXPECT_NE(answer["Msg"].get<std::string>().find(c.says), std::string::npos) << answer["Msg"];
+    }
+}
+
+// After a network switch, balance and transfer go to that network's node.
+TEST(EthNodeLimits, ANetworkSwitchUsesThatNetworksNode) {
+    auto ethereum = answering([](const json& request) {
+        return request["method"] == "eth_chainId" ? json("0x1") : json("0xde0b6b3a7640000");  // 1 ether
+    });
+    auto polygon = answering([](const json& request) {
+        return request["method"] == "eth_chainId" ? json("0x89") : json("0x1bc16d674ec80000");  // 2
+    });
+    EthHost host(ethereum->url());
+    host->callTexts("doConfig", {json{{"polAddress", polygon->url()}}.dump()});
+    ASSERT_EQ(envelope(host->callTexts("doImportAccount", {kPassword, "dev", kDevKey}))["Code"], 0);
+    auto balance = [&] {
+        return json::parse(envelope(host->callTexts("doGetBalance", {kDevAddress}))["Msg"].get<std::string>());
+    };
+    EXPECT_EQ(balance()["Balance"], "1");
+    host->callTexts("doChangeNet", {"Polygon"});
+    EXPECT_EQ(balance()["Balance"], "2");
+    EXPECT_EQ(balance()["ChainId"], "137");
+    const auto before = polygon->requests().size();
+    const auto ethereumBefore = ethereum->requests().size();
+    EXPECT_EQ(envelope(host->callTexts("doTransfer", {kDevAddress, kDevAddress2, "1", kPassword}))["Code"], 0);
+    EXPECT_GT(polygon->requests().size(), before);
+    EXPECT_EQ(ethereum->requests().size(), ethereumBefore);
+    host->callTexts("doChangeNet", {"Ethereum"});
+    EXPECT_EQ(balance()["Balance"], "1");
 }
 
 TEST(EthNodeLimits, ANodeThatNeverAnswersFailsTheBalanceInFiveSeconds) {

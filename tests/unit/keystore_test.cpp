@@ -113,6 +113,26 @@ TEST_F(Store, OutsideChangesAppearFromTwoSecondsOn) {
     EXPECT_TRUE(listed().empty());
 }
 
+// Another program may write a key file in place instead of renaming one in:
+// the next rescan reads it again, and a file rewritten with another key
+// lists the new address.
+TEST_F(Store, FilesRewrittenInPlaceAreReadAgain) {
+    open();
+    const std::string path = dir() + "/UTC--in-place";
+    { std::ofstream(path) << "{}"; }  // not a key file yet: nothing listed
+    advance(2s);
+    EXPECT_TRUE(listed().empty());
+
+    writeKeyFile(path, *ethKey());
+    advance(2s);
+    EXPECT_EQ(listed(), std::vector<std::string>{kDevAddress});
+
+    const std::string otherKey = "59c6995e998f97a5a0044966f0945389dc9e86dae88c7a8412f4603b6b78690d";
+    writeKeyFile(path, *ethKey(otherKey));
+    advance(2s);
+    EXPECT_EQ(listed(), std::vector<std::string>{"0x70997970C51812dc3A010C7d01b50e0d17dc79C8"});
+}
+
 TEST_F(Store, IgnoredFiles) {
     open();
     const fs::path d = dir();

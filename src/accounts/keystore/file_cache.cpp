@@ -22,31 +22,27 @@ Result<FileChanges> FileCache::scan(const std::string& keyDir) {
     if (ec) return fail("read folder " + keyDir + ": " + ec.message());
 
     std::lock_guard lock(mu_);
-    std::set<std::string> paths;
-    std::set<std::string> modified;
-    fs::file_time_type newest{};
+    std::map<std::string, Seen> seen;
     for (const auto& entry : entries) {
         if (!isKeyFile(entry)) continue;
         const std::string path = entry.path().string();
-        paths.insert(path);
         const auto mtime = fs::last_write_time(entry.path(), ec);
         if (ec) return fail("stat " + path + ": " + ec.message());
-        if (mtime > lastMod_) modified.insert(path);
-        if (mtime > newest) newest = mtime;
+        const auto size = fs::file_size(entry.path(), ec);
+        if (ec) return fail("stat " + path + ": " + ec.message());
+        seen.emplace(path, Seen{mtime, size});
     }
 
     FileChanges changes;
-    for (const auto& p : all_) {
-        if (!paths.contains(p)) changes.deleted.insert(p);
+    for (const auto& [path, before] : all_) {
+        if (!seen.contains(path)) changes.deleted.insert(path);
     }
-    for (const auto& p : paths) {
-        if (!all_.contains(p)) changes.created.insert(p);
+    for (const auto& [path, now] : seen) {
+        const auto before = all_.find(path);
+        if (before == all_.end()) changes.created.insert(path);
+        else if (!(before->second == now)) changes.updated.insert(path);
     }
-    for (const auto& p : modified) {
-        if (!changes.created.contains(p)) changes.updated.insert(p);
-    }
-    all_ = std::move(paths);
-    lastMod_ = newest;
+    all_ = std::move(seen);
     return changes;
 }
 

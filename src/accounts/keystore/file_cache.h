@@ -1,7 +1,9 @@
 #pragma once
 // Which key files appeared, disappeared or changed in a folder since the
 // previous scan. Only the listing and modification times are looked at.
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -24,9 +26,17 @@ public:
     [[nodiscard]] Result<FileChanges> scan(const std::string& keyDir);
 
 private:
+    // What a file looked like at the previous scan. A file counts as updated
+    // when either differs: each file is compared with itself, so no clock's
+    // zero point or coarse time stamp can hide a rewrite.
+    struct Seen {
+        std::filesystem::file_time_type mtime;
+        std::uintmax_t size = 0;
+        bool operator==(const Seen&) const = default;
+    };
+
     std::mutex mu_;
-    std::set<std::string> all_;
-    std::filesystem::file_time_type lastMod_{};
+    std::map<std::string, Seen> all_;
 };
 
 // Skipped on a scan: names ending in "~" or starting with ".", folders,

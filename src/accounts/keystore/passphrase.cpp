@@ -1,5 +1,7 @@
 #include "accounts/keystore/passphrase.h"
 
+#include "base/fs.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,7 +111,7 @@ Status KeyStorePassphrase::StoreKey(const std::string& path, const Key& key, std
         if (!check) return fail(verificationFailure(*tmpPath, check.error()));
     }
     if (::rename(tmpPath->c_str(), path.c_str()) != 0) return fail(systemError("rename", *tmpPath));
-    return {};
+    return syncParentDir(path);
 }
 
 std::string toISO8601(std::chrono::system_clock::time_point when) {

@@ -1,10 +1,12 @@
 #include "support/bridge_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,11 +14,13 @@
 
 namespace mistrova::testing {
 
-BridgeProcess::BridgeProcess(const std::string& home) {
+BridgeProcess::BridgeProcess(const std::string& home, KdfCost cost) {
     stderrPath_ = home + "/bridge-stderr.log";
     int in[2];
     int out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
+    // Close-on-exec: a host started later (or any other child) must not
+    // inherit this host's pipes, or this host would never see end of input.
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
@@ -27,6 +31,11 @@ BridgeProcess::BridgeProcess(const std::string& home) {
         ::close(in[1]);
         ::close(out[0]);
         ::setenv("HOME", home.c_str(), 1);
+        if (cost == KdfCost::Light) {
+            ::setenv("MISTROVA_BRIDGE_LIGHT_KDF", "1", 1);
+        } else {
+            ::unsetenv("MISTROVA_BRIDGE_LIGHT_KDF");
+        }
         ::execl(MISTROVA_BRIDGE_PATH, MISTROVA_BRIDGE_PATH, static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -52,6 +61,15 @@ std::string BridgeProcess::readLine() {
             buffer_.erase(0, nl + 1);
             return line;
         }
+        pollfd ready{fromChild_, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, kAnswerTimeoutMs);
+        if (polled == 0) {
+            // A hung host fails this test now instead of the whole run later.
+            ::kill(pid_, SIGKILL);
+            throw std::runtime_error("bridge host gave no answer within " + std::to_string(kAnswerTimeoutMs / 1000) +
+                                     " s");
+        }
+        if (polled < 0 && errno == EINTR) continue;
         char chunk[4096];
         ssize_t n = ::read(fromChild_, chunk, sizeof chunk);
         if (n <= 0) throw std::runtime_error("bridge host closed its output");

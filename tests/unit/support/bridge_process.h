@@ -16,9 +16,16 @@ struct BridgeAnswer {
     std::string text() const { return result.is_string() ? result.get<std::string>() : "<null>"; }
 };
 
+// The scrypt cost of the key files and notes the host writes: the host's
+// light test cost (the default: a test about something else should not pay
+// a second per derivation) or the standard cost of the program.
+enum class KdfCost { Light, Standard };
+
 class BridgeProcess {
 public:
-    explicit BridgeProcess(const std::string& home);
+    // The cost is set in the child's environment only; the test's own
+    // environment is left as it was.
+    explicit BridgeProcess(const std::string& home, KdfCost cost = KdfCost::Light);
     ~BridgeProcess();
     BridgeProcess(const BridgeProcess&) = delete;
     BridgeProcess& operator=(const BridgeProcess&) = delete;
@@ -34,6 +41,10 @@ public:
     int finish();
     // Everything the host wrote to standard error so far (after finish: all of it).
     std::string diagnostics() const;
+
+    // How long one answer may take before the host counts as hung: long
+    // enough for derivations at the standard cost on a busy machine.
+    static constexpr int kAnswerTimeoutMs = 120'000;
 
 private:
     std::string readLine();
