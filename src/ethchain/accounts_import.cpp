@@ -5,10 +5,10 @@
 #include "base/diagnostics.h"
 #include "base/hex.h"
 #include "base/secure_bytes.h"
+#include "common/account_key.h"
+#include "common/account_names.h"
 #include "common/msg.h"
 #include "crypto/secp256k1.h"
-#include "ethchain/accounts_key.h"
-#include "ethchain/accounts_names.h"
 #include "ethchain/eth_chain.h"
 #include "ethchain/init.h"
 
@@ -54,7 +54,7 @@ std::string EthChain::ImportAccount(const std::string& pa, const std::string& na
     } wipeOnExit{k};
 
     auto* ks = ethchain::keyStore();
-    if (ks == nullptr) return GetResult(1, ethchain::noKeyStoreText());
+    if (ks == nullptr) return GetResult(1, noKeyStoreText());
     const std::string address = k.GetStringAddress();
     // An account we already hold keeps its key file and its name.
     if (ks->HasAddress(address)) return GetResult(35);
@@ -66,7 +66,7 @@ std::string EthChain::ImportAccount(const std::string& pa, const std::string& na
         // written is a failure of its own.
         return GetResult(1, imported.error().message);
     }
-    return ethchain::nameNewAccount(address, name);
+    return nameNewAccount(address, name);
 }
 
 }  // namespace mistrova

@@ -17,8 +17,4 @@ namespace mistrova::ethchain {
 // Overwrites the private scalar with zeros (its buffer also wipes itself when destroyed).
 void zeroKey(accounts::Secp256k1PrivateKey& key);
 
-// The detail the account operations give when start-up could not make the
-// key folder, so that no key store exists.
-[[nodiscard]] std::string noKeyStoreText();
-
 }  // namespace mistrova::ethchain

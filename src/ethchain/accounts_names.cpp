@@ -1,99 +1,19 @@
-#include "ethchain/accounts_names.h"
-
-#include <map>
-#include <nlohmann/json.hpp>
-
-#include "base/diagnostics.h"
-#include "common/config.h"
-#include "common/files.h"
-#include "common/json_text.h"
-#include "common/msg.h"
+#include "common/account_names.h"
 #include "ethchain/eth_chain.h"
 #include "ethchain/init.h"
-#include "store/db.h"
 
 namespace mistrova {
-namespace ethchain {
-
-std::string nameNewAccount(const std::string& address, const std::string& name) {
-    auto db = Db::open(settingsDbPath());
-    if (!db) return GetResult(3, db.error().message);
-    if (IsExist(*db, name)) {
-        diag("name has existed");
-        return GetResult(4);
-    }
-    if (auto put = db->put(address, name); !put) {
-        diag("put name err");
-        return GetResult(3, put.error().message);
-    }
-    return GetResult(0);
-}
-
-}  // namespace ethchain
-
-namespace {
-
-// Every record of the settings database; empty when it cannot be read, so
-// that the list still shows the accounts, without names.
-std::map<std::string, std::string> readAllNames() {
-    std::map<std::string, std::string> names;
-    auto db = Db::open(settingsDbPath());
-    if (!db) return names;
-    (void)db->forEach([&](const std::string& key, const std::string& value) {
-        names.emplace(key, value);
-        return true;
-    });
-    return names;
-}
-
-}  // namespace
 
 std::string EthChain::GetAccounts() {
     auto* ks = ethchain::keyStore();
     if (ks == nullptr) return "";
-    const auto accounts = ks->Accounts();
-    if (accounts.empty()) return "";
-
-    const auto names = readAllNames();
-    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    for (const auto& account : accounts) {
-        const std::string address = account->GetAddress();
-        const auto name = names.find(address);
-        nlohmann::ordered_json row;
-        row["type"] = "eth";
-        row["address"] = address;
-        row["name"] = name == names.end() ? std::string() : name->second;
-        rows.push_back(std::move(row));
-    }
-    nlohmann::ordered_json list;
-    list["accounts"] = std::move(rows);
-    return dumpJson(list);
+    return accountsList("eth", ks->Accounts());
 }
 
 std::string EthChain::ChangeAccountName(const std::string& address, const std::string& name) {
-    if (isReservedSettingsKey(address)) {
-        return GetResult(5, "\"" + address + "\" is not an account address");
-    }
-    auto db = Db::open(settingsDbPath());
-    if (!db) return GetResult(5, db.error().message);
-    // Also when the account already bears this very name: names are unique.
-    if (IsExist(*db, name)) return GetResult(6);
-    if (auto put = db->put(address, name); !put) return GetResult(5, put.error().message);
-    return GetResult(0);
+    return changeAccountName(address, name);
 }
 
-std::string EthChain::GetAccountName(const std::string& address) {
-    auto db = Db::open(settingsDbPath());
-    if (!db) {
-        diag("open db error:" + db.error().message);
-        return "";
-    }
-    auto name = db->get(address);
-    if (!name || !name->has_value()) {
-        diag("get name err");
-        return "";
-    }
-    return **name;
-}
+std::string EthChain::GetAccountName(const std::string& address) { return getAccountName(address); }
 
 }  // namespace mistrova

@@ -1,6 +1,6 @@
+#include "common/account_key.h"
 #include "common/msg.h"
 #include "ethchain/account_lookup.h"
-#include "ethchain/accounts_key.h"
 #include "ethchain/eth_chain.h"
 #include "ethchain/init.h"
 
@@ -12,7 +12,7 @@ namespace mistrova {
 std::string EthChain::ChangeAccountPass(const std::string& /*atype*/, const std::string& address,
                                         const std::string& oldPass, const std::string& newPass) {
     auto* ks = ethchain::keyStore();
-    if (ks == nullptr) return GetResult(1, ethchain::noKeyStoreText());
+    if (ks == nullptr) return GetResult(1, noKeyStoreText());
     const accounts::AccountPtr account = ethchain::findAccount(address);
     if (!account) return GetResult(43);
     if (auto updated = ks->Update(*account, oldPass, newPass); !updated) {
