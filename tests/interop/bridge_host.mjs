@@ -40,15 +40,16 @@ export class BridgeHost {
     // default; { lightKdf: false } keeps the real one). env: extra variables.
     // The host sees only PATH, HOME and these, never the test's own
     // environment, so a variable set elsewhere cannot change what it does.
-    constructor({ lightKdf = true, env = {}, answerLimitMs = ANSWER_LIMIT_MS } = {}) {
-        const bridge = bridgeProgram();
+    // program, args: another program in the host's place (the driver's own tests).
+    constructor({ lightKdf = true, env = {}, answerLimitMs = ANSWER_LIMIT_MS, program, args = [] } = {}) {
+        const bridge = program ?? bridgeProgram();
         this.home = mkdtempSync(path.join(tmpdir(), 'mistrova-host-'));
         this.answerLimitMs = answerLimitMs;
         this.stderr = '';
         this.waiting = [];
         this.failure = null;
         this.nextId = 1;
-        this.child = spawn(bridge, [], {
+        this.child = spawn(bridge, args, {
             env: {
                 PATH: process.env.PATH,
                 HOME: this.home,
@@ -70,6 +71,8 @@ export class BridgeHost {
         readline.createInterface({ input: this.child.stdout }).on('line', (line) => this.onLine(line));
     }
 
+    // An answer that is not JSON or belongs to another call means the host
+    // is broken: later answers could not be matched either, so it is killed.
     onLine(line) {
         const waiter = this.waiting.shift();
         if (!waiter) {
@@ -81,15 +84,20 @@ export class BridgeHost {
         try {
             answer = JSON.parse(line);
         } catch (error) {
-            waiter.reject(new Error(`bridge host answered a line that is not JSON: ${line}`));
+            this.failWith(waiter, new Error(`bridge host answered a line that is not JSON: ${line}`));
             return;
         }
         if (!answer || !sameId(answer.id, waiter.id)) {
-            waiter.reject(new Error(`bridge host answered id ${JSON.stringify(answer?.id)} to ${waiter.name} `
+            this.failWith(waiter, new Error(`bridge host answered id ${JSON.stringify(answer?.id)} to ${waiter.name} `
                 + `(id ${JSON.stringify(waiter.id)})`));
             return;
         }
         waiter.resolve(answer);
+    }
+
+    failWith(waiter, error) {
+        waiter.reject(error);
+        this.fail(error);
     }
 
     // One limit for the oldest unanswered request, started when it became

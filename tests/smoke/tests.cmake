@@ -21,4 +21,4 @@ endif()
 add_test(NAME smoke-window
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/smoke.sh ${smoke_app} ${smoke_close}
           ${CMAKE_CURRENT_BINARY_DIR}/smoke-window)
-set_tests_properties(smoke-window PROPERTIES TIMEOUT 240)
+set_tests_properties(smoke-window PROPERTIES TIMEOUT 240 LABELS window)

@@ -10,5 +10,5 @@ foreach(ui_test IN LISTS ui_test_files)
             MISTROVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}
             node --test --test-concurrency=1 ${ui_test}
     WORKING_DIRECTORY ${CMAKE_CURRENT_LIST_DIR})
-  set_tests_properties(ui-${ui_name} PROPERTIES TIMEOUT 600)
+  set_tests_properties(ui-${ui_name} PROPERTIES TIMEOUT 600 LABELS browser)
 endforeach()
