@@ -2,11 +2,14 @@
 // bound function forwarded to the bridge host (the program's own table of
 // functions, start-up and call protocol) running on a fresh home folder.
 //
-// The page side of the bridge is the program's own script
-// (src/shell/script/bridge.js), given a transport that posts each request
-// to this harness instead of the engine's message channel; answers come back
-// through __mistrovaSettle exactly as the program delivers them.
+// The page side of the bridge is exactly the script the window injects at
+// document start, as the program prints it (`mistrova-bridge
+// --bridge-script`): it names the bound functions and posts each request to
+// the engine's message channel, window.webkit.messageHandlers.mistrova. Here
+// a stand-in channel hands the request text to this harness; answers come
+// back through __mistrovaSettle exactly as the program delivers them.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 
@@ -25,15 +28,21 @@ function requireFile(file, what) {
     return file;
 }
 
-// The script names in binding order, read from the one table of the program.
-export function boundNames() {
-    const table = readFileSync(path.join(SOURCE_DIR, 'src/serverapi/bound_functions.cpp'), 'utf8');
-    return [...table.matchAll(/\{"(do[A-Za-z]+)",\s*\d+,/g)].map((m) => m[1]);
+let programScript;
+
+// The script the window injects, as the program itself makes it.
+export function bridgeScript() {
+    programScript ??= execFileSync(requireFile(process.env.MISTROVA_BRIDGE, 'the bridge host (MISTROVA_BRIDGE)'),
+        ['--bridge-script'], { encoding: 'utf8', env: { PATH: process.env.PATH }, timeout: 30000 });
+    return programScript;
 }
 
-function injectedScript(names) {
-    const pageSide = readFileSync(path.join(SOURCE_DIR, 'src/shell/script/bridge.js'), 'utf8');
-    return `(${pageSide})(${JSON.stringify(names)}, function (text) { window.__mistrovaPost(text); });`;
+// The engine's message channel, standing in for WebKit's: each request text
+// goes to the harness's binding. Then the program's own script.
+function injectedScript() {
+    const channel = `window.webkit = { messageHandlers: { mistrova: {
+    postMessage: function (text) { return window.__mistrovaPost(text); } } } };`;
+    return `${channel}\n${bridgeScript()}`;
 }
 
 // One Chromium per test file; playwright gives it a fresh profile folder of
@@ -80,7 +89,7 @@ export async function openMainPage(browser, hostOptions = {}) {
         await source.page.evaluate(([id, status, result]) => window.__mistrovaSettle(id, status, result),
             [request.id, answer.status, answer.result]);
     });
-    await page.addInitScript(injectedScript(boundNames()));
+    await page.addInitScript(injectedScript());
     await page.goto(PAGE_URL);
 
     return {

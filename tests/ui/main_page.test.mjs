@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-    assertNoPageErrors, boundNames, closeDialog, isOpen, launchBrowser, openedPage, waitForDialog,
+    assertNoPageErrors, closeDialog, isOpen, launchBrowser, openedPage, waitForDialog,
 } from './harness.mjs';
 
 let browser;
@@ -14,8 +14,44 @@ after(async () => { await browser?.close(); });
 // no node set, the code-23 message in the dialog.
 const started = (t) => openedPage(browser, t);
 
-test('every bound function is defined before the page runs', async () => {
-    assert.equal(boundNames().length, 41);
+// The functions the program's own script put on the page: own properties of
+// the window that no script can replace, remove or redefine.
+function injectedNames(page) {
+    return page.evaluate(() => Object.getOwnPropertyNames(window).filter((name) => {
+        const d = Object.getOwnPropertyDescriptor(window, name);
+        return typeof d.value === 'function' && !d.writable && !d.configurable && d.enumerable;
+    }).sort());
+}
+
+test('the program injects its 41 bound functions, each served by the host, fixed against page scripts', async (t) => {
+    const s = await started(t);
+    const { page, host } = s;
+    const names = await injectedNames(page);
+    assert.equal(names.length, 41, names.join(' '));
+    // Each is a function of the host's table: a call with far too many
+    // arguments is refused for its count, not as an unknown name.
+    for (const name of names) {
+        const answer = await host.request({ id: 1, name, args: JSON.stringify(new Array(12).fill(null)) });
+        assert.deepEqual([answer.status, answer.result], [1, 'function arguments mismatch'], name);
+    }
+    const unknown = await host.request({ id: 1, name: 'doNoSuchFunction', args: '[]' });
+    assert.match(unknown.result, /unknown function/, 'the check above can tell an unknown name');
+
+    // A page script can neither replace a bound function nor the settling
+    // function, nor cut the bridge off by replacing the engine's channel.
+    const outcome = await page.evaluate(async () => {
+        const before = window.doGetMsg;
+        const settle = window.__mistrovaSettle;
+        try { window.doGetMsg = () => 'replaced'; } catch (error) { /* strict code throws */ }
+        try { delete window.doGetMsg; } catch (error) { /* strict code throws */ }
+        try { window.__mistrovaSettle = () => {}; } catch (error) { /* strict code throws */ }
+        window.webkit = { messageHandlers: { mistrova: { postMessage: () => { window.__stolen = true; } } } };
+        return { same: window.doGetMsg === before && window.__mistrovaSettle === settle,
+            text: await doGetMsg('0'), stolen: window.__stolen === true };
+    });
+    assert.deepEqual(outcome, { same: true, text: await s.msg(0), stolen: false });
+    assert.deepEqual(await injectedNames(page), names);
+    await assertNoPageErrors(s);
 });
 
 test('start: wallet item highlighted, wallet page shown, code 23 in the dialog', async (t) => {
@@ -26,9 +62,8 @@ test('start: wallet item highlighted, wallet page shown, code 23 in the dialog',
     assert.equal(await page.evaluate(() => getCurrentPage()), 'qianbao');
     assert.equal(await page.locator('#main_net').inputValue(), 'Ethereum');
     assert.equal(await page.locator('#fade').isVisible(), true, 'the overlay is up');
-    // Every bound function exists in the page, in the page's own scope.
-    const missing = await page.evaluate((names) => names.filter((n) => typeof window[n] !== 'function'), boundNames());
-    assert.deepEqual(missing, []);
+    // The bound functions are in the page's own scope.
+    assert.equal(await page.evaluate(() => typeof doGetMsg + typeof doTransfer), 'functionfunction');
     // The overlay takes every click while the dialog is open: it is what
     // lies under the pointer on the menu bar, and a click there opens nothing.
     const tools = await page.locator('#tools').boundingBox();
