@@ -3,8 +3,10 @@
 // line on standard output, in order. Diagnostics go to standard error.
 //
 //   mistrova-bridge                  serve requests until end of input
-//   mistrova-bridge --bridge-script  print the script the window injects into
-//                                    the page (for the browser tests) and exit
+//   mistrova-bridge --bridge-script [TOKEN]
+//       print the script the window injects into the page, with TOKEN (or a
+//       fresh one) as its wire token, and exit: the browser tests run the
+//       program's own page side of the bridge
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -99,10 +101,10 @@ bool holdsKeyFiles(const std::string& home) {
     return false;
 }
 
-int printBridgeScript() {
+int printBridgeScript(const std::string& token) {
     std::vector<std::string> names;
     for (const mistrova::BoundFunction& function : mistrova::boundFunctions()) names.emplace_back(function.name);
-    std::cout << mistrova::bridgeScript(names) << std::flush;
+    std::cout << mistrova::bridgeScript(names, token) << std::flush;
     return 0;
 }
 
@@ -111,7 +113,9 @@ int printBridgeScript() {
 int main(int argc, char** argv) {
     mistrova::guardProcess();
     mistrova::setDiagnosticSink(mistrova::diagToStderr);
-    if (argc > 1 && std::string(argv[1]) == "--bridge-script") return printBridgeScript();
+    if (argc > 1 && std::string(argv[1]) == "--bridge-script") {
+        return printBridgeScript(argc > 2 ? argv[2] : mistrova::newWireToken());
+    }
 
     std::optional<mistrova::accounts::keystore::ScopedScryptCostForTests> lightKdf;
     if (lightKdfRequested()) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/hex.h"
+#include "common/json_text.h"
 #include "common/msg.h"
 #include "crypto/eip55.h"
 #include "crypto/keccak.h"
@@ -14,11 +15,24 @@
 namespace mistrova {
 namespace {
 
-using Members = std::map<std::string, std::string>;
+// The members of a signing request; "Ass" is the password, so every value
+// is wiped when the request is done with, on every path.
+struct Members : std::map<std::string, std::string> {
+    Members() = default;
+    Members(Members&&) = default;
+    Members& operator=(Members&&) = default;
+    ~Members() {
+        for (auto& [key, value] : *this) wipe(value);
+    }
+};
 
 // A JSON object whose members are all strings; a missing member reads as "".
 Result<Members> decodeStringObject(const std::string& text) {
     nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    struct Wiped {
+        nlohmann::json& value;
+        ~Wiped() { wipeJsonStrings(value); }
+    } wiped{value};
     if (value.is_discarded()) return fail("invalid character in JSON text");
     if (!value.is_object()) return fail("JSON value is not an object of texts");
     Members members;

@@ -1,10 +1,13 @@
 #include "shell/bridge_wire.h"
 
 #include <nlohmann/json.hpp>
+#include <array>
 #include <span>
 
 #include "base/embedded.h"
+#include "base/hex.h"
 #include "common/json_text.h"
+#include "crypto/random.h"
 
 namespace mistrova {
 
@@ -21,20 +24,29 @@ std::string_view pageSideOfBridge() {
 
 }  // namespace
 
-std::string bridgeScript(const std::vector<std::string>& names) {
-    // The channel is taken before any page script runs, so a page that
-    // replaces window.webkit cannot cut the bound functions off.
+std::string newWireToken() {
+    std::array<std::uint8_t, 16> bytes{};
+    crypto::secureRandom(bytes);
+    return toHex(bytes);
+}
+
+std::string bridgeScript(const std::vector<std::string>& names, const std::string& token) {
+    // The channel and its post are taken before any page script runs, so a
+    // page that replaces window.webkit or the channel's postMessage can
+    // neither cut the bound functions off nor read the requests.
     std::string script = "(function () {\n  const channel = window.webkit.messageHandlers.";
     script += kBridgeChannel;
-    script += ";\n  (";
+    script += ";\n  const post = channel.postMessage.bind(channel);\n  (";
     script += pageSideOfBridge();
     script += ")(";
     script += dumpJson(nlohmann::json(names));
-    script += ", function (text) { channel.postMessage(text); });\n})();\n";
+    script += ", post, ";
+    script += dumpJson(nlohmann::json(token));
+    script += ");\n})();\n";
     return script;
 }
 
-Result<PageCall> parsePageRequest(std::string_view text) {
+Result<PageCall> parsePageRequest(std::string_view text, const std::string& token) {
     nlohmann::json request = nlohmann::json::parse(text, nullptr, false);
     // The argument text may hold a password or a key: the parsed copy is
     // wiped whatever the outcome; the call's own copy is wiped after the call.
@@ -46,14 +58,17 @@ Result<PageCall> parsePageRequest(std::string_view text) {
     const auto id = request.find("id");
     const auto name = request.find("name");
     const auto args = request.find("args");
+    const auto sent = request.find("token");
+    if (sent == request.end() || !sent->is_string() || *sent != token) return fail("page request without the wire token");
     if (id == request.end() || !id->is_number_integer()) return fail("page request has no call number");
     if (name == request.end() || !name->is_string()) return fail("page request has no function name");
     if (args == request.end() || !args->is_string()) return fail("page request has no argument text");
     return PageCall{dumpJson(*id), name->get<std::string>(), args->get<std::string>()};
 }
 
-std::string settleScript(const std::string& id, const CallAnswer& answer) {
-    return "window.__mistrovaSettle(" + id + ", " + std::to_string(answer.status) + ", " + answer.json + ");";
+std::string settleScript(const std::string& id, const CallAnswer& answer, const std::string& token) {
+    return "window.__mistrovaSettle(" + id + ", " + std::to_string(answer.status) + ", " + answer.json + ", " +
+           dumpJson(nlohmann::json(token)) + ");";
 }
 
 }  // namespace mistrova

@@ -6,7 +6,8 @@
 
 namespace mistrova {
 
-CallWorker::CallWorker(Deliver deliver) : deliver_(std::move(deliver)), thread_([this] { loop(); }) {}
+CallWorker::CallWorker(Deliver deliver, Run run)
+    : deliver_(std::move(deliver)), run_(std::move(run)), thread_([this] { loop(); }) {}
 
 CallWorker::~CallWorker() { stop(); }
 
@@ -42,7 +43,7 @@ bool CallWorker::nextCall(PageCall& call) {
 void CallWorker::loop() {
     PageCall call;
     while (nextCall(call)) {
-        CallAnswer answer = runCallByName(call.name, call.args);
+        CallAnswer answer = run_(call);
         wipe(call.args);  // it may hold a password or a key
         deliver_(std::move(call.id), std::move(answer));
     }

@@ -24,8 +24,10 @@ public:
     // Receives each answer on the worker thread; it must hand the answer on
     // to the thread that owns the page.
     using Deliver = std::function<void(std::string id, CallAnswer answer)>;
+    // Runs one call; the program's own table unless a test gives another.
+    using Run = std::function<CallAnswer(const PageCall& call)>;
 
-    explicit CallWorker(Deliver deliver);
+    explicit CallWorker(Deliver deliver, Run run = runByName);
     ~CallWorker();
     CallWorker(const CallWorker&) = delete;
     CallWorker& operator=(const CallWorker&) = delete;
@@ -38,10 +40,12 @@ public:
     void stop();
 
 private:
+    static CallAnswer runByName(const PageCall& call) { return runCallByName(call.name, call.args); }
     void loop();
     [[nodiscard]] bool nextCall(PageCall& call);
 
     Deliver deliver_;
+    Run run_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<PageCall> queue_;

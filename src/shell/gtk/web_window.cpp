@@ -135,7 +135,7 @@ bool WebWindow::bind(const BoundFunction& function) {
 void WebWindow::injectBridge() {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
     webkit_user_content_manager_remove_all_scripts(content);
-    const std::string source = bridgeScript(names_);
+    const std::string source = bridgeScript(names_, wireToken_);
     WebKitUserScript* script =
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -185,14 +185,14 @@ void WebWindow::onScriptMessage(WebKitUserContentManager*, void* result, WebWind
 // A request the page's bridge script did not write carries no call number to
 // answer; it is dropped.
 void WebWindow::onPageRequest(std::string_view text) {
-    auto call = parsePageRequest(text);
+    auto call = parsePageRequest(text, wireToken_);
     if (!call) return;
     worker_.submit(std::move(*call));
 }
 
 void WebWindow::answer(const std::string& id, const CallAnswer& answer) {
     if (closed_) return;
-    const std::string script = settleScript(id, answer);
+    const std::string script = settleScript(id, answer, wireToken_);
     webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
 }

@@ -9,6 +9,7 @@
 
 #include "base/error.h"
 #include "serverapi/bound_functions.h"
+#include "shell/bridge_wire.h"
 #include "shell/call_protocol.h"
 #include "shell/call_worker.h"
 
@@ -53,6 +54,7 @@ private:
     WebKitWebView* view_;
     std::vector<std::string> names_;
     std::shared_ptr<Link> link_;
+    const std::string wireToken_ = newWireToken();  // see shell/bridge_wire.h
     bool running_ = false;
     bool closed_ = false;
     CallWorker worker_;  // last: stopped first, before the view goes away

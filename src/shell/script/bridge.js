@@ -1,23 +1,29 @@
 // The page side of the call bridge. This file is one function expression; the
 // host calls it, before any script of the page runs, with the names of the
-// bound functions and its transport `post(text)`, which hands one request
-//   {"id": <call number>, "name": "<script name>", "args": "<JSON array text>"}
-// to the native side. The native side answers by calling
-//   __mistrovaSettle(<call number>, <status>, <text or null>)
+// bound functions, its transport `post(text)`, which hands one request
+//   {"id": <call number>, "name": "<script name>", "args": "<JSON array text>",
+//    "token": <wire token>}
+// to the native side, and the wire token. The native side answers by calling
+//   __mistrovaSettle(<call number>, <status>, <text or null>, <wire token>)
 // and status 0 resolves that call's promise, anything else rejects it.
-// Call numbers live only in this closure, so an answer settles its own call
-// and no other.
-(function (names, post) {
+// Call numbers and the token live only in this closure: a page script that
+// calls __mistrovaSettle itself cannot settle any call, and one that posts
+// its own request is refused by the native side.
+(function (names, post, token) {
     'use strict';
-    // Taken now, so that no page script can change how requests are written.
+    // Taken now, so that no page script can change how requests are written
+    // or reach a pending call's resolve through a patched built-in (the
+    // pending calls live in a plain object without a prototype, not a Map).
     const stringify = JSON.stringify;
+    const PromiseOf = Promise;
     let lastCall = 0;
-    const pending = new Map();
+    const pending = Object.create(null);
 
-    function settle(callNumber, status, result) {
-        const call = pending.get(callNumber);
+    function settle(callNumber, status, result, answerToken) {
+        if (answerToken !== token) return;
+        const call = pending[callNumber];
         if (call === undefined) return;
-        pending.delete(callNumber);
+        delete pending[callNumber];
         if (status === 0) call.resolve(result);
         else call.reject(result);
     }
@@ -25,12 +31,12 @@
     function makeBound(name) {
         return function (...args) {
             const callNumber = ++lastCall;
-            return new Promise((resolve, reject) => {
-                pending.set(callNumber, { resolve, reject });
+            return new PromiseOf((resolve, reject) => {
+                pending[callNumber] = { resolve, reject };
                 try {
-                    post(stringify({ id: callNumber, name: name, args: stringify(args) }));
+                    post(stringify({ id: callNumber, name: name, args: stringify(args), token: token }));
                 } catch (e) {
-                    pending.delete(callNumber);
+                    delete pending[callNumber];
                     reject(String(e && e.message ? e.message : e));
                 }
             });
