@@ -10,6 +10,7 @@
 // back through __mistrovaSettle exactly as the program delivers them.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 
@@ -30,10 +31,14 @@ function requireFile(file, what) {
 
 let programScript;
 
+// The wire token the harness settles calls with, as the window does; page
+// scripts do not know it.
+const WIRE_TOKEN = randomBytes(16).toString('hex');
+
 // The script the window injects, as the program itself makes it.
 export function bridgeScript() {
     programScript ??= execFileSync(requireFile(process.env.MISTROVA_BRIDGE, 'the bridge host (MISTROVA_BRIDGE)'),
-        ['--bridge-script'], { encoding: 'utf8', env: { PATH: process.env.PATH }, timeout: 30000 });
+        ['--bridge-script', WIRE_TOKEN], { encoding: 'utf8', env: { PATH: process.env.PATH }, timeout: 30000 });
     return programScript;
 }
 
@@ -86,8 +91,8 @@ export async function openMainPage(browser, hostOptions = {}) {
         calls.push(request.name);
         if (held) await held;
         const answer = await host.request(request);
-        await source.page.evaluate(([id, status, result]) => window.__mistrovaSettle(id, status, result),
-            [request.id, answer.status, answer.result]);
+        await source.page.evaluate(([id, status, result, token]) => window.__mistrovaSettle(id, status, result, token),
+            [request.id, answer.status, answer.result, WIRE_TOKEN]);
     });
     await page.addInitScript(injectedScript());
     await page.goto(PAGE_URL);
