@@ -53,6 +53,8 @@ std::string GetResult(std::uint64_t code, const std::string& addMsg) {
 
 std::string DataResult(const std::string& data) { return envelope(0, data); }
 
+std::string RawResult(std::uint64_t code, const std::string& msg) { return envelope(code, msg); }
+
 std::string GetMsg(const std::string& code) {
     // An optional sign, then base-10 digits filling the whole text; anything
     // else counts as 0. A negative number finds no text.

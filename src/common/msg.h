@@ -18,6 +18,8 @@ void InitMsg();
 [[nodiscard]] std::string GetResult(std::uint64_t code, const std::string& addMsg = "");
 // An envelope of code 0 whose Msg is the data itself.
 [[nodiscard]] std::string DataResult(const std::string& data);
+// An envelope whose Msg is a failure's own text, with no catalogue text in front.
+[[nodiscard]] std::string RawResult(std::uint64_t code, const std::string& msg);
 // The bare text of a code written in decimal; non-numbers count as 0.
 [[nodiscard]] std::string GetMsg(const std::string& code);
 // The bare text, or an empty text for an unknown code.

@@ -25,6 +25,27 @@ public:
     std::string GetFee() override;
     std::string QueryTx(const std::string& hs) override;
 
+    // Contracts: the registry, ABI and bytecode files, deployment and calls.
+    std::string ImportContract(const std::string& cons) override;
+    std::string GetContract() override;
+    std::string DeleteContract(const std::string& address) override;
+    std::string LoadABI(const std::string& file) override;
+    std::string GetAbiFile() override;
+    std::string GetBinFile() override;
+    std::string DeployContract(const std::string& from, const std::string& file, const std::string& pass,
+                               const std::string& funcAbi, const std::string& param) override;
+    std::string DeployEstimate(const std::string& from, const std::string& conFile, const std::string& funcAbi,
+                               const std::string& param) override;
+    std::string ReadContract(const std::string& from, const std::string& to, const std::string& abiFile,
+                             const std::string& funcName, const std::string& paremters) override;
+    std::string InvokeContract(const std::string& from, const std::string& conAddr, const std::string& abiFile,
+                               const std::string& funcName, const std::string& param,
+                               const std::string& pass) override;
+    std::string InvokeEstimate(const std::string& from, const std::string& conAddr, const std::string& funcAbi,
+                               const std::string& param) override;
+    std::string GetContractBalance(const std::string& assetType, const std::string& conAddr,
+                                   const std::string& ownerAddr) override;
+
     // Message signatures.
     std::string Signature(const std::string& info) override;
     std::string SignatureVerify(const std::string& info) override;

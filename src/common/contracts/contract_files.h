@@ -1,0 +1,32 @@
+#pragma once
+// The contract folder (setting "contractDir"): its ".abi" and ".bin" files,
+// named by the pages without the folder.
+#include <initializer_list>
+#include <string>
+
+#include "base/error.h"
+
+namespace mistrova::contracts {
+
+// Larger files are refused: no ABI or bytecode comes near it.
+inline constexpr std::size_t kMaxContractFile = 16u << 20;
+
+// The text of a file of the contract folder. Only a plain file name of that
+// folder is accepted (no "/", not starting with "."), so a page cannot make
+// us read elsewhere; an unset folder is a failure, not the root folder.
+[[nodiscard]] Result<std::string> readContractFile(const std::string& file);
+
+// LoadABI: a data answer with the built-in text when file is one of
+// builtins and G_Abis holds a text for it, else with the folder file's
+// content; code 20 with the reason when the file cannot be read.
+[[nodiscard]] std::string loadAbiAnswer(const std::string& file, std::initializer_list<const char*> builtins);
+// The ABI text LoadABI would answer, or its failure.
+[[nodiscard]] Result<std::string> loadAbiText(const std::string& file, std::initializer_list<const char*> builtins);
+
+// GetAbiFile / GetBinFile: reload "contractDir"; code 28 when it is unset,
+// code 20 when the folder cannot be read, else a data answer with the JSON
+// list of the names ending in suffix. With no such file the list is "null",
+// or the empty text when emptyAsText is set.
+[[nodiscard]] std::string contractFilesAnswer(const std::string& suffix, bool emptyAsText);
+
+}  // namespace mistrova::contracts

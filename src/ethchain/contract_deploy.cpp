@@ -1,0 +1,117 @@
+// Deploying a contract from a bytecode file of the contract folder, and the
+// fee estimate of that deployment.
+#include "accounts/eth/address.h"
+#include "base/diagnostics.h"
+#include "base/hex.h"
+#include "common/config.h"
+#include "common/contracts/contract_files.h"
+#include "common/msg.h"
+#include "ethchain/account_lookup.h"
+#include "ethchain/contract_ops.h"
+#include "ethchain/eth_chain.h"
+#include "ethchain/eth_node.h"
+#include "ethchain/init.h"
+#include "ethchain/tx_builders.h"
+
+namespace mistrova {
+namespace {
+
+// The creation code: the file's bare hexadecimal bytecode (no "0x", no
+// white space, no line end), followed by the encoded constructor arguments
+// when the page sends a constructor with inputs.
+ethchain::Answered<ethtypes::Bytes> creationCode(const std::string& file, const std::string& funcAbi,
+                                                 const std::string& param) {
+    auto text = contracts::readContractFile(file);
+    if (!text) return std::unexpected(GetResult(20, text.error().message));
+    auto code = fromHex(*text);
+    if (!code) return std::unexpected(GetResult(21, code.error().message));
+    if (funcAbi.empty()) return std::move(*code);
+
+    auto parsed = abi::parseContractAbi(funcAbi);
+    if (!parsed) return std::unexpected(GetResult(24, parsed.error().message));
+    if (!parsed->constructor || parsed->constructor->inputs.empty()) return std::move(*code);
+    const abi::Constructor& constructor = *parsed->constructor;
+    const auto texts = ethchain::argumentTexts(param);
+    if (auto counted = ethchain::checkArgumentCount(constructor.inputs, texts); !counted) {
+        return std::unexpected(GetResult(24, counted.error().message));
+    }
+    auto values = ethchain::argumentValues(constructor.inputs, *texts, ethchain::AddressReading::Strict);
+    if (!values) return std::unexpected(GetResult(24, values.error().message));
+    auto arguments = constructor.encodeArguments(*values);
+    if (!arguments) return std::unexpected(GetResult(24, arguments.error().message));
+    code->insert(code->end(), arguments->begin(), arguments->end());
+    return std::move(*code);
+}
+
+}  // namespace
+
+std::string EthChain::DeployContract(const std::string& from, const std::string& file, const std::string& pass,
+                                     const std::string& funcAbi, const std::string& param) {
+    if (from.empty() || file.empty() || pass.empty()) {
+        diag("parameter error");
+        return GetResult(19);
+    }
+    auto client = GetEthConnection();
+    if (!client) {
+        diag("can not connect to node:");
+        return GetResult(12);
+    }
+    accounts::AccountPtr account = ethchain::findAccount(from);
+    if (!account) return "";
+    // The file and the arguments are checked before the node is asked anything.
+    auto code = creationCode(file, funcAbi, param);
+    if (!code) return code.error();
+
+    ethchain::EthNode node(client);
+    auto info = ethchain::getChainInfo(node, accounts::eth::parseAddressLenient(from));
+    if (!info) return GetResult(14, info.error().message);
+
+    ethchain::CallMsg msg;
+    msg.from = accounts::eth::parseAddressLenient(account->GetAddress());
+    msg.data = *code;
+    msg.gasPrice = info->gasPrice;
+    auto gas = node.estimateGas(msg, ethchain::Deadline::none());
+    if (!gas) return GetResult(22, gas.error().message);
+
+    auto tx = ethchain::newDeployTx(*info, *gas, std::move(*code));
+    auto signed_ = ethchain::keyStore()->SignTxWithPassphrase(*account, pass, tx, info->chainId);
+    if (!signed_) {
+        diag("sign tx err");
+        return RawResult(1, signed_.error().message);
+    }
+    if (auto sent = node.sendRawTransaction(*signed_, ethchain::Deadline::none()); !sent) {
+        return GetResult(15, sent.error().message);
+    }
+    return DataResult("0x" + toHex(signed_->hash()));
+}
+
+std::string EthChain::DeployEstimate(const std::string& from, const std::string& conFile, const std::string& funcAbi,
+                                     const std::string& param) {
+    if (from.empty() || conFile.empty()) {
+        diag("parameter error");
+        return GetResult(19);
+    }
+    auto client = GetEthConnection();
+    if (!client) {
+        diag("can not connect to node:");
+        return GetResult(12);
+    }
+    auto code = creationCode(conFile, funcAbi, param);
+    if (!code) return code.error();
+
+    ethchain::EthNode node(client);
+    auto info = ethchain::getChainInfo(node, accounts::eth::parseAddressLenient(from));
+    if (!info) return GetResult(14, info.error().message);
+
+    ethchain::CallMsg msg;
+    msg.from = accounts::eth::parseAddressLenient(from);
+    msg.data = std::move(*code);
+    msg.gasPrice = info->gasPrice;
+    auto gas = node.estimateGas(msg, ethchain::Deadline::none());
+    if (!gas) return GetResult(22, gas.error().message);
+    auto fee = ethchain::feeInEther(info->gasPrice, *gas);
+    if (!fee) return GetResult(22, fee.error().message);
+    return DataResult(*fee);
+}
+
+}  // namespace mistrova

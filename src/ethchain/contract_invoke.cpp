@@ -1,0 +1,142 @@
+// State-changing contract calls: the signed transaction and its fee estimate.
+#include <set>
+
+#include "accounts/eth/address.h"
+#include "base/diagnostics.h"
+#include "base/hex.h"
+#include "common/amount.h"
+#include "common/config.h"
+#include "common/msg.h"
+#include "ethchain/account_lookup.h"
+#include "ethchain/contract_ops.h"
+#include "ethchain/eth_chain.h"
+#include "ethchain/eth_node.h"
+#include "ethchain/ether_units.h"
+#include "ethchain/init.h"
+#include "ethchain/tx_builders.h"
+
+namespace mistrova {
+namespace {
+
+// Inputs of the built-in "ERC20" ABI typed in whole tokens.
+bool scaledInput(const std::string& abiFile, const std::string& funcName, const abi::Param& input) {
+    static const std::set<std::string> names = {"transfer", "transferFrom", "approve"};
+    return abiFile == "ERC20" && names.contains(funcName) && input.typeText == "uint256";
+}
+
+// The argument texts of an invocation, amounts of the built-in token ABI
+// moved from whole tokens to base units by the token's decimals.
+ethchain::Answered<std::vector<std::string>> invocationTexts(const abi::Function& function,
+                                                             std::vector<std::string> texts,
+                                                             const std::string& abiFile, const std::string& from,
+                                                             const std::string& conAddr) {
+    for (std::size_t i = 0; i < function.inputs.size(); ++i) {
+        const abi::Param& input = function.inputs[i];
+        diag(function.name);
+        diag(input.typeText);
+        diag(texts[i]);
+        if (!scaledInput(abiFile, function.name, input)) continue;
+        const int decimals = ethchain::getDecimals(from, conAddr);
+        if (!ethchain::scalesAmounts(decimals)) continue;
+        auto scaled = ToSmall(decimals, texts[i]);
+        if (!scaled) return std::unexpected(GetResult(1, scaled.error().message));
+        diag("change:" + *scaled);
+        texts[i] = std::move(*scaled);
+        diag("complete change");
+    }
+    return texts;
+}
+
+}  // namespace
+
+std::string EthChain::InvokeContract(const std::string& from, const std::string& conAddr, const std::string& abiFile,
+                                     const std::string& funcName, const std::string& param, const std::string& pass) {
+    if (from.empty() || pass.empty() || conAddr.empty()) return GetResult(19);
+    // The contract a signed call goes to: a typo must not call another address.
+    auto contract = accounts::eth::parseAddressStrict(conAddr);
+    if (!contract) return GetResult(19, contract.error().message);
+    auto client = GetEthConnection();
+    if (!client) return GetResult(12);
+    accounts::AccountPtr account = ethchain::findAccount(from);
+    if (!account) return GetResult(27, from);
+
+    // Everything that can be checked without the node comes first.
+    auto contractAbi = ethchain::loadContractAbi(abiFile);
+    if (!contractAbi) return contractAbi.error();
+    const auto texts = ethchain::argumentTexts(param);
+    const abi::Function* function = ethchain::chooseFunction(*contractAbi, funcName, texts ? texts->size() : 0);
+    if (function == nullptr) return GetResult(1);
+    if (auto counted = ethchain::checkArgumentCount(function->inputs, texts); !counted) {
+        return GetResult(24, counted.error().message);
+    }
+
+    ethchain::EthNode node(client);
+    auto info = ethchain::getChainInfo(node, accounts::eth::parseAddressLenient(from));
+    if (!info) return GetResult(14, info.error().message);
+
+    auto scaled = invocationTexts(*function, texts.value_or(std::vector<std::string>{}), abiFile, from, conAddr);
+    if (!scaled) return scaled.error();
+    auto values = ethchain::argumentValues(function->inputs, *scaled, ethchain::AddressReading::Strict);
+    if (!values) return GetResult(24, values.error().message);
+    auto call = function->encodeCall(*values);
+    if (!call) return GetResult(24, call.error().message);
+
+    ethchain::CallMsg msg;
+    msg.from = accounts::eth::parseAddressLenient(account->GetAddress());
+    msg.to = *contract;
+    msg.data = *call;
+    auto gas = node.estimateGas(msg, ethchain::Deadline::none());
+    if (!gas) return GetResult(22, gas.error().message);
+
+    auto tx = ethchain::newCallContractTx(*info, *gas, *contract, std::move(*call));
+    auto signed_ = ethchain::keyStore()->SignTxWithPassphrase(*account, pass, tx, info->chainId);
+    if (!signed_) return GetResult(16, signed_.error().message);
+    if (auto sent = node.sendRawTransaction(*signed_, ethchain::Deadline::none()); !sent) {
+        return RawResult(1, sent.error().message);
+    }
+    return DataResult("0x" + toHex(signed_->hash()));
+}
+
+std::string EthChain::InvokeEstimate(const std::string& from, const std::string& conAddr, const std::string& funcAbi,
+                                     const std::string& param) {
+    if (from.empty() || conAddr.empty()) return GetResult(19);
+    auto contract = accounts::eth::parseAddressStrict(conAddr);
+    if (!contract) return GetResult(19, contract.error().message);
+    auto client = GetEthConnection();
+    if (!client) return GetResult(12);
+    accounts::AccountPtr account = ethchain::findAccount(from);
+    if (!account) return GetResult(27, from);
+
+    // The fee of another call than the one asked for would be a wrong answer:
+    // a function ABI that does not parse is refused.
+    auto parsed = abi::parseContractAbi(funcAbi);
+    if (!parsed) return GetResult(24, parsed.error().message);
+    const auto texts = ethchain::argumentTexts(param);
+    ethtypes::Bytes call;
+    for (const abi::Function& function : parsed->functions) {
+        if (auto counted = ethchain::checkArgumentCount(function.inputs, texts); !counted) {
+            return GetResult(24, counted.error().message);
+        }
+        auto values = ethchain::argumentValues(function.inputs, texts.value_or(std::vector<std::string>{}),
+                                               ethchain::AddressReading::Strict);
+        if (!values) return GetResult(24, values.error().message);
+        auto encoded = function.encodeCall(*values);
+        if (!encoded) return GetResult(24, encoded.error().message);
+        call = std::move(*encoded);
+    }
+
+    ethchain::EthNode node(client);
+    ethchain::CallMsg msg;
+    msg.from = accounts::eth::parseAddressLenient(account->GetAddress());
+    msg.to = *contract;
+    msg.data = std::move(call);
+    auto gas = node.estimateGas(msg, ethchain::Deadline::none());
+    if (!gas) return GetResult(22, gas.error().message);
+    auto price = node.gasPrice(ethchain::Deadline::none());
+    if (!price) return GetResult(14, price.error().message);
+    auto fee = ethchain::feeInEther(*price, *gas);
+    if (!fee) return GetResult(14, fee.error().message);
+    return DataResult(*fee);
+}
+
+}  // namespace mistrova

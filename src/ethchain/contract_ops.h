@@ -1,0 +1,61 @@
+#pragma once
+// What the contract operations of this chain share: reading the ABI a page
+// names, choosing the function, turning the page's argument texts into
+// values, the token's decimals, and the read that ReadContract answers.
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "abi/contract_abi.h"
+#include "ethchain/abi/abi_value.h"
+#include "ethtypes/u256.h"
+
+namespace mistrova::ethchain {
+
+// A failure that already is the operation's answer text.
+template <typename T>
+using Answered = std::expected<T, std::string>;
+
+// The page's argument list: a JSON list of texts; nullopt for anything else
+// (the empty text included).
+[[nodiscard]] std::optional<std::vector<std::string>> argumentTexts(const std::string& param);
+
+// "ERC20", "ERC721" (built in) or a file of the contract folder, parsed.
+// Answers code 26 without detail when it cannot be loaded, with the
+// parser's text when it does not parse.
+[[nodiscard]] Answered<abi::ContractAbi> loadContractAbi(const std::string& abiFile);
+
+// Of the functions named name: the one with as many inputs as there are
+// texts, else the first in ABI order; null when none has that name.
+[[nodiscard]] const abi::Function* chooseFunction(const abi::ContractAbi& abi, const std::string& name,
+                                                  std::size_t textCount);
+
+// Fewer texts than inputs (or no list at all for inputs that need one)
+// cannot be assembled; checked before anything is asked of a node.
+[[nodiscard]] Status checkArgumentCount(const std::vector<abi::Param>& inputs,
+                                        const std::optional<std::vector<std::string>>& texts);
+
+// One value per input from its text; the count must already hold.
+[[nodiscard]] Result<std::vector<abi::Value>> argumentValues(const std::vector<abi::Param>& inputs,
+                                                             const std::vector<std::string>& texts,
+                                                             AddressReading addresses);
+
+// The output texts of a read (ReadContract without its envelope), or the
+// answer of its failure.
+[[nodiscard]] Answered<std::vector<std::string>> readContractTexts(const std::string& from, const std::string& to,
+                                                                   const std::string& abiFile,
+                                                                   const std::string& funcName,
+                                                                   const std::string& paremters);
+
+// The token's decimals read through the built-in "ERC20" ABI, or -1.
+[[nodiscard]] int getDecimals(const std::string& ownerAddr, const std::string& cantract);
+
+// Gas price × gas as ether text; a product beyond 256 bits (a hostile
+// price) fails instead of wrapping around to a small fee.
+[[nodiscard]] Result<std::string> feeInEther(const ethtypes::U256& price, std::uint64_t gas);
+
+// Decimals that amounts are scaled by; any other count leaves them as typed.
+[[nodiscard]] inline bool scalesAmounts(int decimals) { return decimals >= 1 && decimals <= 19; }
+
+}  // namespace mistrova::ethchain
