@@ -258,8 +258,8 @@ test('query page: shows a found transaction as indented JSON and keeps hash and 
     const { page, host } = s;
     const hash = await sendByHost(host, '0.25');
     await openTool(page, 'main_query', 'querytx');
-    assert.equal(await page.locator('#querytx_txhash').textContent(), 'TX Hash');
-    assert.equal(await page.locator('#querytx_query').textContent(), 'Query');
+    await page.waitForFunction(() => document.getElementById('querytx_txhash').textContent === 'TX Hash'
+        && document.getElementById('querytx_query').textContent === 'Query');
 
     // An empty hash: code 29 and no native call.
     s.calls.length = 0;
@@ -329,7 +329,9 @@ test('signature page: signs, verifies, and a tampered text fails', async (t) => 
     await openTool(page, 'main_sign', 'signature');
     const labels = { signature_infomation: 'Information to be signed', signature_acc: 'Password',
         signature_sign: 'Sign', signature_verify: 'Verify' };
-    for (const [id, text] of Object.entries(labels)) assert.equal(await page.locator(`#${id}`).textContent(), text);
+    // The labels arrive with the page's own call for them.
+    await page.waitForFunction((want) => Object.entries(want)
+        .every(([id, text]) => document.getElementById(id)?.textContent === text), labels);
 
     const code29 = await s.msg(29);
     // Empty text or password: code 29, no native call; the old signature is emptied.
