@@ -38,17 +38,7 @@ Status writeAll(int fd, const std::string& text) {
     return {};
 }
 
-// So that a power cut right after the answer cannot undo the rename.
-Status syncFolder(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return fail(errnoText("open export folder"));
-    const int synced = ::fsync(fd);
-    ::close(fd);
-    if (synced != 0) return fail(errnoText("flush export folder"));
-    return {};
-}
-
-Status finishAndRename(TempFile& temp, const std::string& text, const std::string& dir, const std::string& target) {
+Status finishAndRename(TempFile& temp, const std::string& text, const std::string& target) {
     if (auto written = writeAll(temp.fd, text); !written) return written;
     if (::fsync(temp.fd) != 0) return fail(errnoText("flush export file"));
     const int fd = temp.fd;
@@ -56,7 +46,8 @@ Status finishAndRename(TempFile& temp, const std::string& text, const std::strin
     if (::close(fd) != 0) return fail(errnoText("close export file"));
     if (::rename(temp.path.c_str(), target.c_str()) != 0) return fail(errnoText("replace export file"));
     temp.keep = true;
-    return syncFolder(dir);
+    // So that a power cut right after the answer cannot undo the rename.
+    return syncParentDir(target);
 }
 
 }  // namespace
@@ -75,7 +66,7 @@ std::string writeExportFile(const std::string& dir, const std::string& name, con
         return GetResult(11, err);
     }
     temp.path = pattern;
-    if (auto done = finishAndRename(temp, text.str(), dir, dir + name); !done) return GetResult(1, done.error().message);
+    if (auto done = finishAndRename(temp, text.str(), dir + name); !done) return GetResult(1, done.error().message);
     return GetResult(0);
 }
 
