@@ -57,13 +57,15 @@ TEST(Eip1559, SignerRefusesAnotherChain) {
     EXPECT_EQ(signedTx.error().message, "invalid chain id for signer");
 }
 
-// An access list changes the signed bytes; its encoding follows the list rules.
+// The signing hash with and without an access list, as a standard Ethereum
+// library computes it (ethers 6, Transaction.unsignedHash of a type-2
+// transaction with chain id 1 and every other field zero or empty).
 TEST(Eip1559, AccessListIsEncoded) {
     DynamicFeeTx tx;
     tx.chainId = 1;
-    const auto plainHash = signingHash(tx);
+    EXPECT_EQ("0x" + toHex(signingHash(tx)), "0x85f23b4c1d3d39bb551f12847bf6123319ed584cbff9bdfc3e81409192d69edf");
     tx.accessList.push_back(AccessTuple{Address{}, {std::array<std::uint8_t, 32>{}}});
-    EXPECT_NE(signingHash(tx), plainHash);
+    EXPECT_EQ("0x" + toHex(signingHash(tx)), "0x40d997ad6939124e25a6fd916383e2459506cde24683000431f6fb46a8516535");
 }
 
 TEST(Rlp, EncodingRules) {

@@ -9,6 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "accounts/eth/eth_chain_adapter.h"
+#include "base/hex.h"
+#include "crypto/uuid.h"
 #include "support/bridge_process.h"
 #include "support/temp_dir.h"
 
@@ -393,7 +396,14 @@ TEST(EthAccountsRealCost, KeyFilesUseTheFullScryptCost) {
     EXPECT_EQ(record.at("crypto").at("kdfparams").at("n"), 262144);
     EXPECT_EQ(record.at("crypto").at("kdfparams").at("p"), 1);
     EXPECT_EQ(envelope(host.callTexts("doExportAccount", {address, "password1"})).code, 0);
-    EXPECT_EQ(readFile(home.path() / ".mistrova" / "export" / address).size() % 2, 0u);
+    // The exported digits are the key of that very account.
+    const std::string exported = readFile(home.path() / ".mistrova" / "export" / address);
+    auto bytes = fromHex(exported);
+    ASSERT_TRUE(bytes.has_value()) << exported.size();
+    const accounts::eth::EthChainAdapter adapter;
+    auto key = adapter.BytesToPrivateKey(*bytes);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(adapter.InitKey(crypto::newRandomUuid(), std::move(*key))->GetStringAddress(), address);
 }
 
 }  // namespace

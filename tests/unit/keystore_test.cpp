@@ -3,9 +3,11 @@
 // signing operations.
 #include "accounts/keystore/keystore.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "accounts/eth/eth_account.h"
 #include "accounts/eth/eth_chain_adapter.h"
@@ -131,6 +133,56 @@ TEST_F(Store, FilesRewrittenInPlaceAreReadAgain) {
     writeKeyFile(path, *ethKey(otherKey));
     advance(2s);
     EXPECT_EQ(listed(), std::vector<std::string>{"0x70997970C51812dc3A010C7d01b50e0d17dc79C8"});
+}
+
+// The key store is shared by the worker and the page services: the same
+// key imported from two threads at once makes one file, and a listing while
+// an account is being created sees it whole or not at all.
+TEST_F(Store, ConcurrentImportsOfOneKeyMakeOneFile) {
+    open();
+    std::atomic<int> succeeded{0};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i) {
+        threads.emplace_back([&] {
+            KeyPtr key = ethKey();
+            auto imported = ks->ImportKey(*key, "pw");
+            if (imported) ++succeeded;
+            else if (imported.error() == ErrAccountAlreadyExists()) ++refused;
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(succeeded.load(), 1);
+    EXPECT_EQ(refused.load(), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir()), fs::directory_iterator()), 1);
+    EXPECT_EQ(listed(), std::vector<std::string>{kDevAddress});
+}
+
+TEST_F(Store, ListingWhileCreatingSeesWholeAccounts) {
+    open();
+    std::atomic<bool> done{false};
+    std::atomic<int> badListings{0};
+    std::thread lister([&] {
+        while (!done) {
+            for (const auto& account : ks->Accounts()) {
+                if (account->GetAddress().size() != 42 || !fs::exists(account->GetUrl().Path)) ++badListings;
+            }
+            advance(2s);  // let every listing rescan the folder
+        }
+    });
+    std::vector<std::string> made;
+    for (int i = 0; i < 5; ++i) {
+        auto account = ks->NewAccount("pw");
+        ASSERT_TRUE(account.has_value()) << account.error().message;
+        made.push_back((*account)->GetAddress());
+    }
+    done = true;
+    lister.join();
+    EXPECT_EQ(badListings.load(), 0);
+    auto now = listed();
+    std::sort(now.begin(), now.end());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(now, made);
 }
 
 TEST_F(Store, IgnoredFiles) {

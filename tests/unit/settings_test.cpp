@@ -8,6 +8,7 @@
 #include "base/diagnostics.h"
 #include "common/config.h"
 #include "common/msg.h"
+#include "serverapi/server_api.h"
 #include "support/temp_dir.h"
 
 namespace mistrova {
@@ -82,10 +83,13 @@ TEST_F(Settings, EthereumClientFollowsTheNetworkAndIsDroppedBySaving) {
     ASSERT_TRUE(second);
     EXPECT_EQ(second->url(), "http://127.0.0.1:3");
 
-    g_Etherclient.reset();
-    G_NetType = kNetPolygon;
+    // The network switch itself drops the client of the previous network.
+    (void)DoChangeNet("Polygon");
     ASSERT_TRUE(GetEthConnection());
     EXPECT_EQ(GetEthConnection()->url(), "http://127.0.0.1:2");
+    (void)DoChangeNet("Ethereum");
+    ASSERT_TRUE(GetEthConnection());
+    EXPECT_EQ(GetEthConnection()->url(), "http://127.0.0.1:3");
 }
 
 TEST_F(Settings, NoClientForSolanaOrAnUnknownNetworkOrAnEmptyAddress) {

@@ -1,6 +1,6 @@
 #pragma once
-// A real Ethereum development node (anvil from the test peers) on a free
-// loopback port, started for one test and stopped after it.
+// A real Ethereum development node (anvil from the test peers) on a loopback
+// port of its own choosing, started for one test and stopped after it.
 #include <nlohmann/json.hpp>
 #include <string>
 #include <sys/types.h>
@@ -29,8 +29,6 @@ private:
     int port_ = 0;
 };
 
-// A loopback port that was free a moment ago.
-int freeLoopbackPort();
 // Path of the test peers' folder (tests/peers).
 std::string peersDir();
 
