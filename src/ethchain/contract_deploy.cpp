@@ -43,6 +43,26 @@ ethchain::Answered<ethtypes::Bytes> creationCode(const std::string& file, const 
     return std::move(*code);
 }
 
+struct Deployment {
+    ethchain::ChainInfo info;
+    std::uint64_t gas = 0;
+};
+
+// The chain information for signing and the node's estimate of the creation
+// (priced at the node's gas price, as the transaction will be).
+ethchain::Answered<Deployment> estimateDeployment(const ethchain::EthNode& node, const std::string& from,
+                                                  const crypto::Address20& sender, const ethtypes::Bytes& code) {
+    auto info = ethchain::getChainInfo(node, accounts::eth::parseAddressLenient(from));
+    if (!info) return std::unexpected(GetResult(14, info.error().message));
+    ethchain::CallMsg msg;
+    msg.from = sender;
+    msg.data = code;
+    msg.gasPrice = info->gasPrice;
+    auto gas = node.estimateGas(msg, ethchain::Deadline::none());
+    if (!gas) return std::unexpected(GetResult(22, gas.error().message));
+    return Deployment{*info, *gas};
+}
+
 }  // namespace
 
 std::string EthChain::DeployContract(const std::string& from, const std::string& file, const std::string& pass,
@@ -63,18 +83,11 @@ std::string EthChain::DeployContract(const std::string& from, const std::string&
     if (!code) return code.error();
 
     ethchain::EthNode node(client);
-    auto info = ethchain::getChainInfo(node, accounts::eth::parseAddressLenient(from));
-    if (!info) return GetResult(14, info.error().message);
+    auto deployment = estimateDeployment(node, from, accounts::eth::parseAddressLenient(account->GetAddress()), *code);
+    if (!deployment) return deployment.error();
 
-    ethchain::CallMsg msg;
-    msg.from = accounts::eth::parseAddressLenient(account->GetAddress());
-    msg.data = *code;
-    msg.gasPrice = info->gasPrice;
-    auto gas = node.estimateGas(msg, ethchain::Deadline::none());
-    if (!gas) return GetResult(22, gas.error().message);
-
-    auto tx = ethchain::newDeployTx(*info, *gas, std::move(*code));
-    auto signed_ = ethchain::keyStore()->SignTxWithPassphrase(*account, pass, tx, info->chainId);
+    auto tx = ethchain::newDeployTx(deployment->info, deployment->gas, std::move(*code));
+    auto signed_ = ethchain::keyStore()->SignTxWithPassphrase(*account, pass, tx, deployment->info.chainId);
     if (!signed_) {
         diag("sign tx err");
         return RawResult(1, signed_.error().message);
@@ -99,17 +112,10 @@ std::string EthChain::DeployEstimate(const std::string& from, const std::string&
     auto code = creationCode(conFile, funcAbi, param);
     if (!code) return code.error();
 
-    ethchain::EthNode node(client);
-    auto info = ethchain::getChainInfo(node, accounts::eth::parseAddressLenient(from));
-    if (!info) return GetResult(14, info.error().message);
-
-    ethchain::CallMsg msg;
-    msg.from = accounts::eth::parseAddressLenient(from);
-    msg.data = std::move(*code);
-    msg.gasPrice = info->gasPrice;
-    auto gas = node.estimateGas(msg, ethchain::Deadline::none());
-    if (!gas) return GetResult(22, gas.error().message);
-    auto fee = ethchain::feeInEther(info->gasPrice, *gas);
+    // The sender need not be an account of the key store.
+    auto deployment = estimateDeployment(ethchain::EthNode(client), from, accounts::eth::parseAddressLenient(from), *code);
+    if (!deployment) return deployment.error();
+    auto fee = ethchain::feeInEther(deployment->info.gasPrice, deployment->gas);
     if (!fee) return GetResult(22, fee.error().message);
     return DataResult(*fee);
 }

@@ -47,6 +47,16 @@ ethchain::Answered<std::vector<std::string>> invocationTexts(const abi::Function
     return texts;
 }
 
+// The node's gas estimate of the call from the account (no gas price given).
+Result<std::uint64_t> estimateCall(const ethchain::EthNode& node, const accounts::Account& account,
+                                   const crypto::Address20& contract, const ethtypes::Bytes& call) {
+    ethchain::CallMsg msg;
+    msg.from = accounts::eth::parseAddressLenient(account.GetAddress());
+    msg.to = contract;
+    msg.data = call;
+    return node.estimateGas(msg, ethchain::Deadline::none());
+}
+
 }  // namespace
 
 std::string EthChain::InvokeContract(const std::string& from, const std::string& conAddr, const std::string& abiFile,
@@ -81,11 +91,7 @@ std::string EthChain::InvokeContract(const std::string& from, const std::string&
     auto call = function->encodeCall(*values);
     if (!call) return GetResult(24, call.error().message);
 
-    ethchain::CallMsg msg;
-    msg.from = accounts::eth::parseAddressLenient(account->GetAddress());
-    msg.to = *contract;
-    msg.data = *call;
-    auto gas = node.estimateGas(msg, ethchain::Deadline::none());
+    auto gas = estimateCall(node, *account, *contract, *call);
     if (!gas) return GetResult(22, gas.error().message);
 
     auto tx = ethchain::newCallContractTx(*info, *gas, *contract, std::move(*call));
@@ -126,11 +132,7 @@ std::string EthChain::InvokeEstimate(const std::string& from, const std::string&
     }
 
     ethchain::EthNode node(client);
-    ethchain::CallMsg msg;
-    msg.from = accounts::eth::parseAddressLenient(account->GetAddress());
-    msg.to = *contract;
-    msg.data = std::move(call);
-    auto gas = node.estimateGas(msg, ethchain::Deadline::none());
+    auto gas = estimateCall(node, *account, *contract, call);
     if (!gas) return GetResult(22, gas.error().message);
     auto price = node.gasPrice(ethchain::Deadline::none());
     if (!price) return GetResult(14, price.error().message);
