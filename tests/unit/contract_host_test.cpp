@@ -317,6 +317,11 @@ TEST_F(Contracts, InvokeTransfersScaledAmountsAndBools) {
               R"({"Code":0,"Msg":"[\"true\"]"})");
     EXPECT_EQ(call("doReadContract", {kDevAddress, nft, "ERC721", "ownerOf", R"(["1"])"}),
               json({{"Code", 0}, {"Msg", json({kDevAddress}).dump()}}).dump());
+    EXPECT_EQ(call("doGetContractBalance", {"ERC721", nft, kDevAddress}),
+              json({{"Code", 0}, {"Msg", json({{"Address", kDevAddress}, {"Balance", "1"}}).dump()}}).dump());
+    // No decimals() to read: the built-in token ABI reads the count unscaled.
+    EXPECT_EQ(call("doReadContract", {kDevAddress, nft, "ERC20", "balanceOf", json({kDevAddress}).dump()}),
+              R"({"Code":0,"Msg":"[\"1\"]"})");
 }
 
 TEST_F(Contracts, InvokeEstimateIsUnscaled) {
