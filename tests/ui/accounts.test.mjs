@@ -8,8 +8,8 @@ import { after, before, test } from 'node:test';
 
 import { DOC_ADDRESS as ADDRESS, DOC_KEY as KEY, PASS } from '../interop/fixtures.mjs';
 import {
-    assertNoPageErrors, callsSettled, closeDialog, launchBrowser, rowAction as pickRowAction, startedPage,
-    waitForDialog,
+    assertNoPageErrors, callsSettled, closeDialog, launchBrowser, pointerClick, rowAction as pickRowAction,
+    startedPage, waitForDialog,
 } from './harness.mjs';
 
 let browser;
@@ -148,8 +148,7 @@ test('create: a double click makes one account, the button waiting for the answe
     calls.length = 0;
     await page.locator('#newaccount_create').click();
     await page.waitForFunction(() => document.getElementById('newaccount_create').disabled);
-    const button = await page.locator('#newaccount_create').boundingBox();
-    await page.mouse.click(button.x + button.width / 2, button.y + button.height / 2);
+    await pointerClick(page, page.locator('#newaccount_create'));
     release();
     await waitForDialog(page, 'Success');
     await callsSettled(page);

@@ -4,8 +4,8 @@ import { after, before, test } from 'node:test';
 
 import { PASS } from '../interop/fixtures.mjs';
 import {
-    assertNoPageErrors, callsSettled, closeDialog, launchBrowser, rowAction as pickRowAction, startedPage,
-    waitForDialog,
+    assertNoPageErrors, callsSettled, closeDialog, launchBrowser, pointerClick, rowAction as pickRowAction,
+    startedPage, waitForDialog,
 } from './harness.mjs';
 
 const MASK = '**********';
@@ -83,6 +83,15 @@ async function saveNotes(host, notes) {
     }
 }
 
+// The main page started with a data space initialised under PASS and
+// holding `notes` ([name, content] pairs).
+async function startedWithNotes(t, notes) {
+    const s = await started(t);
+    await s.host.call('doInitDataSpace', PASS);
+    await saveNotes(s.host, notes);
+    return s;
+}
+
 test('initialise: a short password is refused before any call, then the button turns to Load', async (t) => {
     const s = await started(t);
     const { page, host, calls } = s;
@@ -112,11 +121,9 @@ test('initialise: a short password is refused before any call, then the button t
 });
 
 test('load lists every note masked, as text; a wrong password leaves the rows', async (t) => {
-    const s = await started(t);
-    const { page, host } = s;
-    await host.call('doInitDataSpace', PASS);
     const markup = '<img src=x onerror="window.__hit=1">';
-    await saveNotes(host, [['b', 'bravo'], ['a', 'alpha'], ['10', 'ten'], ['9', 'nine'], [markup, markup]]);
+    const s = await startedWithNotes(t, [['b', 'bravo'], ['a', 'alpha'], ['10', 'ten'], ['9', 'nine'], [markup, markup]]);
+    const { page, host } = s;
     await openSpace(page, 'Load');
 
     await loadWith(page, PASS);
@@ -144,10 +151,8 @@ test('load lists every note masked, as text; a wrong password leaves the rows', 
 });
 
 test('show and hide; change needs a shown note, asks with the new content, and cancel calls nothing', async (t) => {
-    const s = await started(t);
+    const s = await startedWithNotes(t, [['a', 'alpha'], ['b', 'bravo']]);
     const { page, host, calls } = s;
-    await host.call('doInitDataSpace', PASS);
-    await saveNotes(host, [['a', 'alpha'], ['b', 'bravo']]);
     await openSpace(page, 'Load');
     await loadWith(page, PASS);
     await waitForDialog(page, 'Success');
@@ -193,10 +198,8 @@ test('show and hide; change needs a shown note, asks with the new content, and c
 });
 
 test('delete asks first, then deletes and reloads the list', async (t) => {
-    const s = await started(t);
+    const s = await startedWithNotes(t, [['a', 'alpha'], ['b', 'bravo']]);
     const { page, host, calls } = s;
-    await host.call('doInitDataSpace', PASS);
-    await saveNotes(host, [['a', 'alpha'], ['b', 'bravo']]);
     await openSpace(page, 'Load');
     await loadWith(page, PASS);
     await waitForDialog(page, 'Success');
@@ -219,10 +222,8 @@ test('delete asks first, then deletes and reloads the list', async (t) => {
 });
 
 test('Add and Save: an existing name says "Already exists" and keeps the row; a new one is listed', async (t) => {
-    const s = await started(t);
+    const s = await startedWithNotes(t, [['a', 'alpha']]);
     const { page, host } = s;
-    await host.call('doInitDataSpace', PASS);
-    await saveNotes(host, [['a', 'alpha']]);
     await openSpace(page, 'Load');
     await page.locator('#dataspace_pass').fill(PASS);
 
@@ -252,10 +253,8 @@ test('Add and Save: an existing name says "Already exists" and keeps the row; a 
 });
 
 test('Save: a double click saves once, the button waiting for the answer and the reload', async (t) => {
-    const s = await started(t);
+    const s = await startedWithNotes(t, [['a', 'alpha']]);
     const { page, host, calls } = s;
-    await host.call('doInitDataSpace', PASS);
-    await saveNotes(host, [['a', 'alpha']]);
     await openSpace(page, 'Load');
     await page.locator('#dataspace_add').click();
     await page.locator('#dataspace_table input[id^="dataspace_name"]').last().fill('twice');
@@ -269,8 +268,7 @@ test('Save: a double click saves once, the button waiting for the answer and the
     await save.dblclick();
     await page.waitForFunction(() => Array.from(document.querySelectorAll('#dataspace_table button'))
         .some((b) => b.textContent === 'Save' && b.disabled));
-    const box = await save.boundingBox();
-    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await pointerClick(page, save);
     release();
     await waitForDialog(page, 'Success');
     await page.waitForFunction(() => document.querySelectorAll('#dataspace_table tr').length === 3);
@@ -282,10 +280,8 @@ test('Save: a double click saves once, the button waiting for the answer and the
 });
 
 test('password page refuses "null", short and mismatched passwords before any call', async (t) => {
-    const s = await started(t);
+    const s = await startedWithNotes(t, [['a', 'alpha']]);
     const { page, host, calls } = s;
-    await host.call('doInitDataSpace', PASS);
-    await saveNotes(host, [['a', 'alpha']]);
     await page.evaluate(() => changePage('system', 'spacepass'));
     await page.waitForFunction(() => document.getElementById('spacepass_change')?.textContent === 'Change');
     assert.equal(await page.locator('#spacepass_old').textContent(), 'Old Password');

@@ -163,6 +163,14 @@ export async function callsSettled(page) {
     await page.evaluate(() => doGetMsg('0'));
 }
 
+// A pointer click at the middle of the element, as a user's: unlike
+// locator.click it does not wait for the element to be enabled, so a test can
+// show that a disabled button takes no click.
+export async function pointerClick(page, locator) {
+    const box = await locator.boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+}
+
 // Opens a row's action menu (hovering the row's button) and picks the entry
 // labelled `label`; `entries`, when given, is the whole menu expected.
 export async function rowAction(page, buttonId, label, { entries } = {}) {
