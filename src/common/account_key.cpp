@@ -38,4 +38,15 @@ Result<accounts::KeyPtr> decryptAccountKey(accounts::keystore::KeyStore* ks, con
     return key;
 }
 
+std::string changeAccountPassword(accounts::keystore::KeyStore* ks, const std::string& address,
+                                  const std::string& oldPass, const std::string& newPass) {
+    if (ks == nullptr) return GetResult(1, noKeyStoreText());
+    const accounts::AccountPtr account = lastAccountWithAddress(ks, address);
+    if (!account) return GetResult(43);
+    if (auto updated = ks->Update(*account, oldPass, newPass); !updated) {
+        return GetResult(1, updated.error().message);
+    }
+    return GetResult(0);
+}
+
 }  // namespace mistrova

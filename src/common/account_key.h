@@ -28,4 +28,12 @@ namespace mistrova {
 [[nodiscard]] Result<accounts::KeyPtr> decryptAccountKey(accounts::keystore::KeyStore* ks, const std::string& add,
                                                         const std::string& pa);
 
+// Re-encrypts the key file of the last account whose address text equals
+// address under a new password. The key store decrypts with the old one
+// before it writes anything, so a wrong one leaves the file as it was.
+// Answers the envelope: code 0, 43 for an address it does not hold, 1 with
+// the reason otherwise.
+[[nodiscard]] std::string changeAccountPassword(accounts::keystore::KeyStore* ks, const std::string& address,
+                                                const std::string& oldPass, const std::string& newPass);
+
 }  // namespace mistrova

@@ -3,7 +3,9 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "accounts/keystore/keystore.h"
 #include "base/diagnostics.h"
+#include "common/account_key.h"
 #include "common/config.h"
 #include "common/files.h"
 #include "common/json_text.h"
@@ -40,6 +42,16 @@ std::string nameNewAccount(const std::string& address, const std::string& name) 
         return GetResult(3, put.error().message);
     }
     return GetResult(0);
+}
+
+std::string newNamedAccount(accounts::keystore::KeyStore* ks, const std::string& pass, const std::string& walletName) {
+    if (ks == nullptr) return GetResult(2, noKeyStoreText());
+    auto account = ks->NewAccount(pass);
+    if (!account) {
+        diag("failed to generate new account");
+        return GetResult(2, account.error().message);
+    }
+    return nameNewAccount((*account)->GetAddress(), walletName);
 }
 
 std::string accountsList(const std::string& type, const std::vector<accounts::AccountPtr>& accounts) {

@@ -8,12 +8,22 @@
 
 #include "accounts/account.h"
 
+namespace mistrova::accounts::keystore {
+class KeyStore;
+}
+
 namespace mistrova {
 
 // Gives an account that was just created or imported its name. Answers the
 // operation's envelope: code 0, code 4 when the name is taken, code 3 when
 // the database cannot be opened or written. The account stays either way.
 [[nodiscard]] std::string nameNewAccount(const std::string& address, const std::string& name);
+
+// Creates an account in ks under the password (taken as given; the page
+// applies its own rules) and names it: the envelope of nameNewAccount, or
+// code 2 when no key store exists or the key cannot be made and stored.
+[[nodiscard]] std::string newNamedAccount(accounts::keystore::KeyStore* ks, const std::string& pass,
+                                          const std::string& walletName);
 
 // {"accounts":[{"type":type,"address","name"}...]} in the given order, a
 // missing name as the empty text; the empty text for no accounts.

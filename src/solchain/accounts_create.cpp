@@ -1,22 +1,11 @@
-#include "base/diagnostics.h"
-#include "common/account_key.h"
 #include "common/account_names.h"
-#include "common/msg.h"
-#include "solchain/init.h"
 #include "solchain/sol_chain.h"
+#include "solchain/init.h"
 
 namespace mistrova {
 
-// The password is taken as given; the page applies its own rules.
 std::string SolChain::NewAccount(const std::string& pass, const std::string& walletName) {
-    auto* ks = solchain::keyStore();
-    if (ks == nullptr) return GetResult(2, noKeyStoreText());
-    auto account = ks->NewAccount(pass);
-    if (!account) {
-        diag("failed to generate new account");
-        return GetResult(2, account.error().message);
-    }
-    return nameNewAccount((*account)->GetAddress(), walletName);
+    return newNamedAccount(solchain::keyStore(), pass, walletName);
 }
 
 }  // namespace mistrova

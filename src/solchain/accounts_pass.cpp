@@ -1,23 +1,13 @@
 #include "common/account_key.h"
-#include "common/msg.h"
-#include "solchain/init.h"
 #include "solchain/sol_chain.h"
+#include "solchain/init.h"
 
 namespace mistrova {
 
 // The chain type text plays no part; the password rules are the page's.
-// The key store decrypts with the old password before it writes anything,
-// so a wrong one leaves the key file as it was.
 std::string SolChain::ChangeAccountPass(const std::string& /*atype*/, const std::string& address,
-                                        const std::string& oldPass, const std::string& newPass) {
-    auto* ks = solchain::keyStore();
-    if (ks == nullptr) return GetResult(1, noKeyStoreText());
-    const accounts::AccountPtr account = lastAccountWithAddress(ks, address);
-    if (!account) return GetResult(43);
-    if (auto updated = ks->Update(*account, oldPass, newPass); !updated) {
-        return GetResult(1, updated.error().message);
-    }
-    return GetResult(0);
+                                    const std::string& oldPass, const std::string& newPass) {
+    return changeAccountPassword(solchain::keyStore(), address, oldPass, newPass);
 }
 
 }  // namespace mistrova
