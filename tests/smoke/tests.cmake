@@ -22,3 +22,16 @@ add_test(NAME smoke-window
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/smoke.sh ${smoke_app} ${smoke_close}
           ${CMAKE_CURRENT_BINARY_DIR}/smoke-window)
 set_tests_properties(smoke-window PROPERTIES TIMEOUT 240 LABELS window)
+
+# The engine's confinement against a hostile page in the real window.
+if(TARGET mistrova_window)
+  add_executable(mistrova-hostile-page-probe ${CMAKE_CURRENT_LIST_DIR}/hostile_page_probe.cpp)
+  target_link_libraries(mistrova-hostile-page-probe PRIVATE mistrova_window mistrova_app)
+  set(hostile_probe $<TARGET_FILE:mistrova-hostile-page-probe>)
+else()
+  set(hostile_probe ${CMAKE_CURRENT_BINARY_DIR}/mistrova-hostile-page-probe)
+endif()
+add_test(NAME window-hostile-page
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/hostile_page.sh ${hostile_probe}
+          ${CMAKE_CURRENT_LIST_DIR}/hostile_page.html ${CMAKE_CURRENT_BINARY_DIR}/hostile-page)
+set_tests_properties(window-hostile-page PROPERTIES TIMEOUT 180 LABELS window)

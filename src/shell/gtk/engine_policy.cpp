@@ -38,9 +38,27 @@ gboolean suppressContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebK
     return TRUE;
 }
 
-// The page's copy and paste entries need the clipboard; nothing else is granted.
-gboolean decidePermission(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
-    if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) {
+constexpr const char* kLastUserInput = "mistrova-last-user-input";
+// How long after a click or key press a clipboard read still counts as the
+// user's own (the page's paste entry reads right after its click).
+constexpr gint64 kUserActionWindowUs = 2 * G_USEC_PER_SEC;
+
+gboolean noteUserInput(GtkWidget* view, GdkEvent*, gpointer) {
+    g_object_set_data(G_OBJECT(view), kLastUserInput, GSIZE_TO_POINTER(static_cast<gsize>(g_get_monotonic_time())));
+    return FALSE;  // the page still gets the event
+}
+
+bool justActed(WebKitWebView* view) {
+    const auto last = static_cast<gint64>(GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(view), kLastUserInput)));
+    return last != 0 && g_get_monotonic_time() - last <= kUserActionWindowUs;
+}
+
+// The page's paste entry may read the clipboard right after the user picked
+// it; a script that reads it on its own (at load, on a timer) gets nothing,
+// so whatever else the user copied (a password, a key) stays theirs.
+// Nothing else is granted.
+gboolean decidePermission(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+    if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request) && justActed(view)) {
         webkit_permission_request_allow(request);
     } else {
         webkit_permission_request_deny(request);
@@ -61,6 +79,8 @@ void confineView(WebKitWebView* view) {
     g_signal_connect(view, "create", G_CALLBACK(refuseNewWindow), nullptr);
     g_signal_connect(view, "context-menu", G_CALLBACK(suppressContextMenu), nullptr);
     g_signal_connect(view, "permission-request", G_CALLBACK(decidePermission), nullptr);
+    g_signal_connect(view, "button-press-event", G_CALLBACK(noteUserInput), nullptr);
+    g_signal_connect(view, "key-press-event", G_CALLBACK(noteUserInput), nullptr);
 }
 
 }  // namespace mistrova

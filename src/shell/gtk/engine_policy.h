@@ -1,7 +1,8 @@
 #pragma once
 // What the web engine may do beyond showing our one page: nothing. No
 // navigation after the first page, no new windows, no engine context menu,
-// no reachable base address, no permissions except the clipboard.
+// no reachable base address, no permissions except reading the clipboard
+// right after the user's own click or key press.
 #include <webkit2/webkit2.h>
 
 namespace mistrova {

@@ -35,8 +35,9 @@ WebKitWebView* makeView(bool devTools) {
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, devTools);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    // The page's own copy and paste entries fall back to the engine's commands.
-    webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    // No script reads or writes the clipboard on its own: the page's copy and
+    // paste entries work from the user's click (see engine_policy.cpp).
+    webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                               content, "settings", settings, nullptr));
     g_object_unref(settings);
