@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "abi/abi_json.h"
+#include "base/guarded_json.h"
 #include "crypto/keccak.h"
 
 namespace mistrova::abi {

@@ -1,5 +1,5 @@
 // ABI loading, function choice and argument assembly of the contract operations.
-#include "abi/abi_json.h"
+#include "base/guarded_json.h"
 #include "common/contracts/contract_files.h"
 #include "common/msg.h"
 #include "ethchain/contract_ops.h"
@@ -8,7 +8,7 @@
 namespace mistrova::ethchain {
 
 std::optional<std::vector<std::string>> argumentTexts(const std::string& param) {
-    auto parsed = abi::parseGuardedJson(param);
+    auto parsed = parseGuardedJson(param);
     if (!parsed || !parsed->is_array()) return std::nullopt;
     std::vector<std::string> texts;
     texts.reserve(parsed->size());

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include "base/guarded_json.h"
+
 namespace mistrova {
 namespace {
 
@@ -11,7 +13,7 @@ namespace {
 constexpr std::size_t kMaxAnswerBytes = 8 * 1024 * 1024;
 // Deeper nesting than any of our methods answers with; a deeper body could
 // exhaust the stack in the recursive parse, copy or dump of the value.
-constexpr int kMaxAnswerDepth = 64;
+constexpr std::size_t kMaxAnswerDepth = kMaxGuardedJsonDepth;
 
 struct Body {
     std::string text;
@@ -28,26 +30,6 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
-// True when arrays and objects nest at most maxDepth deep (strings skipped).
-bool nestingWithin(const std::string& text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
 
 void initCurlOnce() {
     static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
@@ -127,7 +109,7 @@ Result<nlohmann::json> JsonRpcClient::call(const std::string& method, const nloh
     auto body = post(request.dump(), timeout);
     if (!body) return fail(body.error());
 
-    if (!nestingWithin(*body, kMaxAnswerDepth)) return fail("invalid JSON-RPC response: nested too deeply");
+    if (!jsonNestingWithin(*body, kMaxAnswerDepth)) return fail("invalid JSON-RPC response: nested too deeply");
     nlohmann::json answer = nlohmann::json::parse(*body, nullptr, false);
     if (answer.is_discarded() || !answer.is_object()) return fail("invalid JSON-RPC response");
     // An answer to another request (a stale one on a reused connection) is not ours.

@@ -1,6 +1,6 @@
 #include "ethchain/abi/abi_value.h"
 
-#include "abi/abi_json.h"
+#include "base/guarded_json.h"
 #include "accounts/eth/address.h"
 #include "base/decimal.h"
 #include "base/hex.h"
@@ -96,7 +96,7 @@ json toJson(const abi::Value& value) {
 Result<abi::Value> stringToValue(const abi::Type& type, const std::string& text, AddressReading addresses) {
     if (!type.isComposite()) return scalarFromText(type, text, addresses);
     // Nesting of the text beyond the type's own would be refused anyway.
-    auto parsed = abi::parseGuardedJson(text, abi::kMaxTypeDepth);
+    auto parsed = parseGuardedJson(text, abi::kMaxTypeDepth);
     if (!parsed) return fail(type.canonical() + ": " + parsed.error().message);
     return fromJson(type, *parsed, addresses);
 }

@@ -1,9 +1,8 @@
-#include "abi/abi_json.h"
+#include "base/guarded_json.h"
 
-namespace mistrova::abi {
+namespace mistrova {
 
-Result<nlohmann::json> parseGuardedJson(std::string_view text, std::size_t maxDepth) {
-    if (text.size() > kMaxJsonText) return fail("JSON text too large");
+bool jsonNestingWithin(std::string_view text, std::size_t maxDepth) {
     std::size_t depth = 0;
     bool inString = false;
     bool escaped = false;
@@ -15,14 +14,20 @@ Result<nlohmann::json> parseGuardedJson(std::string_view text, std::size_t maxDe
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return fail("JSON text nested too deeply");
+            if (++depth > maxDepth) return false;
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }
     }
+    return true;
+}
+
+Result<nlohmann::json> parseGuardedJson(std::string_view text, std::size_t maxDepth) {
+    if (text.size() > kMaxGuardedJsonText) return fail("JSON text too large");
+    if (!jsonNestingWithin(text, maxDepth)) return fail("JSON text nested too deeply");
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) return fail("invalid JSON text");
     return parsed;
 }
 
-}  // namespace mistrova::abi
+}  // namespace mistrova
