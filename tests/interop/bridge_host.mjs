@@ -62,12 +62,23 @@ export class BridgeHost {
         this.child.stderr.on('data', (chunk) => { this.stderr += chunk; });
         // A write after the host died is reported through the waiting call.
         this.child.stdin.on('error', () => {});
-        this.exited = new Promise((resolve) => this.child.on('close', (code, signal) => {
-            running.delete(this.child);
-            this.stopWatch();
-            this.failAll(new Error(`bridge host ended (${code ?? signal}): ${this.stderr}`));
-            resolve(code ?? signal);
-        }));
+        this.exited = new Promise((resolve) => {
+            this.child.on('close', (code, signal) => {
+                running.delete(this.child);
+                this.stopWatch();
+                this.failAll(new Error(`bridge host ended (${code ?? signal}): ${this.stderr}`));
+                resolve(code ?? signal);
+            });
+            // A program that cannot be started (missing, not executable, being
+            // rebuilt) fails the calls with the reason instead of the test process.
+            this.child.on('error', (error) => {
+                running.delete(this.child);
+                this.stopWatch();
+                this.failure ??= new Error(`bridge host ${bridge} could not be run: ${error.message}`);
+                this.failAll(this.failure);
+                resolve(`not started: ${error.message}`);
+            });
+        });
         readline.createInterface({ input: this.child.stdout }).on('line', (line) => this.onLine(line));
     }
 

@@ -45,6 +45,12 @@ for (const c of cases) {
     });
 }
 
+test('a program that cannot be run fails the call with the reason', async () => {
+    const host = new BridgeHost({ program: '/nonexistent/mistrova-bridge' });
+    await assert.rejects(host.call('doGetMsg', '0'), /bridge host \/nonexistent\/mistrova-bridge could not be run: .*ENOENT/);
+    assert.match(String(await host.close()), /^not started/);
+});
+
 test('the real host answers in order, and ends with status 0 when its input ends', async () => {
     const host = new BridgeHost();
     const answers = await Promise.all(['0', '1', '23'].map((code) => host.call('doGetMsg', code)));
