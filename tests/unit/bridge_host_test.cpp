@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "support/bridge_process.h"
+#include "support/host_answers.h"
 #include "support/temp_dir.h"
 
 namespace mistrova::testing {
@@ -15,7 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-json envelope(const BridgeAnswer& answer) { return json::parse(answer.text()); }
 
 json catalogue() {
     std::ifstream file(std::string(MISTROVA_FIXTURES_DIR) + "/messages.json");

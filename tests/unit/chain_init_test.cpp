@@ -8,16 +8,13 @@
 #include "ethchain/init.h"
 #include "key_test_support.h"
 #include "solchain/init.h"
+#include "support/host_answers.h"
 #include "support/temp_dir.h"
 
 namespace mistrova {
 namespace {
 
-unsigned modeOf(const std::string& path) {
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 0777;
-}
+using testing::modeOf;
 
 TEST(ChainInit, MakesPrivateFoldersAndOpensBothStores) {
     accounts::keystore::ScopedScryptCostForTests light;

@@ -13,6 +13,7 @@
 #include "base/hex.h"
 #include "crypto/uuid.h"
 #include "support/bridge_process.h"
+#include "support/host_answers.h"
 #include "support/temp_dir.h"
 
 namespace mistrova::testing {
@@ -29,29 +30,6 @@ constexpr const char* kAddressDoc = "0x2c7536E3605D9C16a7a3D7b1898e529396a65c23"
 // A scalar whose first byte is zero: exported as 62 digits.
 constexpr const char* kKeyShort = "00c9a0e2b7d1f3a5c7e9b1d3f5a7c9e1b3d5f7a9c1e3b5d7f9a1c3e5b7d9f1a3";
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-unsigned modeOf(const fs::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return 0;
-    return st.st_mode & 07777;
-}
-
-struct Envelope {
-    int code = -1;
-    std::string msg;
-};
-
-Envelope envelope(const BridgeAnswer& answer) {
-    json value = json::parse(answer.text(), nullptr, false);
-    if (!value.is_object()) return {};
-    return {value.value("Code", -1), value.value("Msg", std::string())};
-}
 
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -82,7 +60,7 @@ protected:
     }
 
     Envelope call(const std::string& name, const std::vector<std::string>& args) {
-        return envelope(host.callTexts(name, args));
+        return envelopeOf(host.callTexts(name, args));
     }
     json accounts() {
         const std::string text = host.callTexts("doGetAccounts", {}).text();
@@ -285,7 +263,7 @@ TEST_F(EthAccounts, ExportWritesOnlyTheSignificantDigitsAndImportsBack) {
         // The exported text imports back as the same account.
         TempDir otherHome;
         BridgeProcess other(otherHome.str());
-        ASSERT_EQ(envelope(other.callTexts("doImportAccount", {"p", "", readFile(exported)})).code, 0);
+        ASSERT_EQ(envelopeOf(other.callTexts("doImportAccount", {"p", "", readFile(exported)})).code, 0);
         json rows = json::parse(other.callTexts("doGetAccounts", {}).text()).at("accounts");
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].at("address"), address) << c.key;
@@ -368,7 +346,7 @@ TEST(EthAccountsWithoutKeyStore, OperationsFailWithAReason) {
         {"doChangeAccountPass", {"eth", kAddressDoc, "password1", "password2"}, 1},
     };
     for (const Case& c : cases) {
-        Envelope answer = envelope(host.callTexts(c.name, c.args));
+        Envelope answer = envelopeOf(host.callTexts(c.name, c.args));
         EXPECT_EQ(answer.code, c.code) << c.name << ": " << answer.msg;
         EXPECT_NE(answer.msg.find("key folder could not be made"), std::string::npos) << c.name << ": " << answer.msg;
     }
@@ -384,7 +362,7 @@ TEST(EthAccountsWithoutKeyStore, OperationsFailWithAReason) {
 TEST(EthAccountsRealCost, KeyFilesUseTheFullScryptCost) {
     TempDir home;
     BridgeProcess host(home.str(), KdfCost::Standard);
-    ASSERT_EQ(envelope(host.callTexts("doNewAccount", {"password1", "real"})).code, 0);
+    ASSERT_EQ(envelopeOf(host.callTexts("doNewAccount", {"password1", "real"})).code, 0);
     json rows = json::parse(host.callTexts("doGetAccounts", {}).text()).at("accounts");
     ASSERT_EQ(rows.size(), 1u);
     const std::string address = rows[0].at("address");
@@ -395,7 +373,7 @@ TEST(EthAccountsRealCost, KeyFilesUseTheFullScryptCost) {
     json record = json::parse(readFile(keyFile));
     EXPECT_EQ(record.at("crypto").at("kdfparams").at("n"), 262144);
     EXPECT_EQ(record.at("crypto").at("kdfparams").at("p"), 1);
-    EXPECT_EQ(envelope(host.callTexts("doExportAccount", {address, "password1"})).code, 0);
+    EXPECT_EQ(envelopeOf(host.callTexts("doExportAccount", {address, "password1"})).code, 0);
     // The exported digits are the key of that very account.
     const std::string exported = readFile(home.path() / ".mistrova" / "export" / address);
     auto bytes = fromHex(exported);

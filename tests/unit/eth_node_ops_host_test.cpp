@@ -13,6 +13,7 @@
 
 #include "support/anvil_node.h"
 #include "support/bridge_process.h"
+#include "support/host_answers.h"
 #include "support/http_test_server.h"
 #include "support/temp_dir.h"
 
@@ -23,7 +24,6 @@ using nlohmann::json;
 
 constexpr const char* kPassword = "password1";
 
-json envelope(const BridgeAnswer& answer) { return json::parse(answer.text()); }
 
 // A fresh home with the light key-file cost, English messages and a node.
 class EthHost {

@@ -13,6 +13,7 @@
 #include "crypto/base58.h"
 #include "solchain/tx/base64.h"
 #include "support/bridge_process.h"
+#include "support/host_answers.h"
 #include "support/node_script.h"
 #include "support/temp_dir.h"
 
@@ -24,29 +25,6 @@ using nlohmann::json;
 
 constexpr const char* kPassword = "pass-1234";
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-unsigned modeOf(const fs::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return 0;
-    return st.st_mode & 07777;
-}
-
-struct Envelope {
-    int code = -1;
-    std::string msg;
-};
-
-Envelope envelope(const BridgeAnswer& answer) {
-    json value = json::parse(answer.text(), nullptr, false);
-    if (!value.is_object()) return {};
-    return {value.value("Code", -1), value.value("Msg", std::string())};
-}
 
 // A key pair made by the standard library: {"secretKey", "publicKey"}.
 json libraryKeypair() { return runPeerScript("solana-web3.mjs", {{"op", "generate"}}); }
@@ -73,7 +51,7 @@ protected:
         return files;
     }
     Envelope call(const std::string& name, const std::vector<std::string>& args) {
-        return envelope(host.callTexts(name, args));
+        return envelopeOf(host.callTexts(name, args));
     }
     json accounts() {
         const std::string text = host.callTexts("doGetAccounts", {}).text();
@@ -145,8 +123,8 @@ TEST_F(SolAccounts, ALibraryKeypairImportsToItsOwnAddressAndExportsTheSameText) 
     // The exported text imports back to the same address in another home.
     TempDir otherHome;
     BridgeProcess other(otherHome.str());
-    ASSERT_EQ(envelope(other.callTexts("doChangeNet", {"Solana"})).code, 0);
-    ASSERT_EQ(envelope(other.callTexts("doImportAccount", {"p", "", readFile(exportDir() / address)})).code, 0);
+    ASSERT_EQ(envelopeOf(other.callTexts("doChangeNet", {"Solana"})).code, 0);
+    ASSERT_EQ(envelopeOf(other.callTexts("doImportAccount", {"p", "", readFile(exportDir() / address)})).code, 0);
     EXPECT_EQ(json::parse(other.callTexts("doGetAccounts", {}).text())["accounts"][0]["address"], address);
 }
 

@@ -9,6 +9,7 @@
 
 #include "solchain/tx/base64.h"
 #include "support/bridge_process.h"
+#include "support/host_answers.h"
 #include "support/http_test_server.h"
 #include "support/node_script.h"
 #include "support/solana_node.h"
@@ -23,7 +24,6 @@ constexpr const char* kPassword = "password1";
 constexpr std::uint64_t kSol = 1000000000;
 constexpr std::uint64_t kFee = 5000;
 
-json envelope(const BridgeAnswer& answer) { return json::parse(answer.text()); }
 
 // A fresh home on Solana with English messages and, when given, a node.
 class SolHost {
