@@ -24,6 +24,8 @@ constexpr LabelRow kMain[] = {
     {"main_invoke", u8"Invoke Contract", u8"调用合约", u8"調用合約"},
     {"main_query", u8"Query Transaction", u8"查询交易", u8"查詢交易"},
     {"main_sign", u8"Sign Message", u8"数字签名", u8"數位簽名"},
+    // Beside the network selector: the chain id the node serves.
+    {"main_chainid", u8"Chain ID", u8"链 ID", u8"鏈 ID"},
     {"main_newaccount", u8"Create Account", u8"新建账户", u8"新建帳戶"},
     {"main_importaccount", u8"Import Account", u8"导入账户", u8"導入帳戶"},
     {"main_exportaccount", u8"Export Account", u8"导出账户", u8"導出帳戶"},

@@ -88,7 +88,7 @@ test('transfer page: fills on opening and on an account change, with labels and 
     await waitForFill(page, await expectedFill(DEV[0].address, 'dev'));
     assert.equal(await page.locator('#MyDiv').isVisible(), false, 'nothing to report');
     // The chain the node serves, beside the network selector while this page is shown.
-    assert.equal(await page.locator('#main_chainid_text').textContent(), `Chain ID ${ANVIL_CHAIN_ID}`);
+    assert.equal(await page.locator('#main_chainid_text').textContent(), `链 ID ${ANVIL_CHAIN_ID}`);
     const net = await page.locator('#main_net').boundingBox();
     const chain = await page.locator('#main_chainid_text').boundingBox();
     assert.ok(chain.x >= net.x + net.width && chain.x - (net.x + net.width) < 40
@@ -124,7 +124,7 @@ test('transfer page: fills on opening and on an account change, with labels and 
     await page.locator('#add').selectOption(DEV[1].address);
     await waitForFill(page, await expectedFill(DEV[1].address, MARKUP_NAME));
     assert.equal(await page.locator('#page_transfer img').count(), 0);
-    assert.equal(await page.locator('#main_chainid_text').textContent(), `Chain ID ${ANVIL_CHAIN_ID}`);
+    assert.equal(await page.locator('#main_chainid_text').textContent(), `链 ID ${ANVIL_CHAIN_ID}`);
 
     // Another page shows no chain id.
     await page.locator('#qianbao').click();
