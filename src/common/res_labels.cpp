@@ -50,6 +50,8 @@ constexpr LabelRow kContractAsset[] = {
     {"contractasset_type", u8"Type", u8"类型", u8"類型"},
     {"contractasset_address", u8"Address", u8"地址", u8"地址"},
     {"contractasset_name", u8"Name", u8"名称", u8"名稱"},
+    // The header of the selected account's balance of each contract.
+    {"contractasset_balance", u8"Balance", u8"余额", u8"餘額"},
     {"contractasset_add", u8"Add", u8"添加", u8"新增"},
     {"contractasset_import", u8"Import", u8"导入", u8"匯入"},
     {"contractasset_delete", u8"Delete", u8"删除", u8"刪除"},

@@ -15,7 +15,7 @@ const char* const kLanguages[] = {"en", "zh-CN", "zh-TW"};
 
 struct PageShape { const char* key; std::size_t count; };
 const PageShape kPages[] = {
-    {"/main.html", 24},        {"/qianbao.html", 6},   {"/contractasset.html", 7},
+    {"/main.html", 24},        {"/qianbao.html", 6},   {"/contractasset.html", 8},
     {"/transfer.html", 8},     {"/deploycontract.html", 10},
     {"/invokecontract.html", 17},                      {"/querytx.html", 2},
     {"/signature.html", 4},    {"/newaccount.html", 4}, {"/export.html", 4},
@@ -67,7 +67,7 @@ TEST_F(Res, EveryLanguageHasTheSamePagesAndIds) {
                 }
             }
         }
-        EXPECT_EQ(total, 124u);  // with the chain id label beside the network
+        EXPECT_EQ(total, 125u);  // with the chain id label beside the network and the balance header
         for (const auto& [key, table] : pages) {
             EXPECT_NE(key.rfind("/common/", 0), 0u) << "the right-click menu has no labels: " << key;
         }
