@@ -6,14 +6,17 @@
 #include "crypto/keccak.h"
 #include "crypto/random.h"
 #include "key_test_support.h"
+#include "support/dev_keys.h"
 
 namespace mistrova::accounts::eth {
 namespace {
 
 using keytest::unhex;
 
-const std::string kDevKey = "ac0974bec39a17e36ba4a6b4d238ff944bacb478cbed5efcae784d7bf4f2ff80";
-const std::string kDevAddress = "0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266";
+using testing::kDevKey;
+using testing::kDevAddress;
+using testing::kDevKey2;
+using testing::kDevAddress2;
 
 KeyPtr devKey() {
     auto value = EthChainAdapter().BytesToPrivateKey(unhex(kDevKey));
@@ -42,12 +45,12 @@ TEST(EthKey, AddressIsAndSigning) {
     KeyPtr key = devKey();
     ASSERT_TRUE(key);
     EXPECT_EQ(key->GetStringAddress(), kDevAddress);
-    for (const std::string& text : {kDevAddress, std::string("0xf39fd6e51aad88f6f4ce6ab8827279cfffb92266"),
+    for (const std::string& text : {std::string(kDevAddress), std::string("0xf39fd6e51aad88f6f4ce6ab8827279cfffb92266"),
                                    std::string("f39fd6e51aad88f6f4ce6ab8827279cfffb92266"),
                                    std::string("0XF39FD6E51AAD88F6F4CE6AB8827279CFFFB92266")}) {
         EXPECT_TRUE(key->Is(text)) << text;
     }
-    EXPECT_FALSE(key->Is("0x70997970C51812dc3A010C7d01b50e0d17dc79C8"));
+    EXPECT_FALSE(key->Is(kDevAddress2));
 
     const auto hash = crypto::keccak256(std::string_view("x"));
     auto sig = key->SignHash(hash);
@@ -71,7 +74,7 @@ TEST(EthKey, PlainJsonRoundTrip) {
     KeyPtr key = devKey();
     auto json = key->MarshalJSON();
     ASSERT_TRUE(json.has_value());
-    EXPECT_EQ(json->str(), "{\"address\":\"f39fd6e51aad88f6f4ce6ab8827279cfffb92266\",\"privatekey\":\"" + kDevKey +
+    EXPECT_EQ(json->str(), "{\"address\":\"f39fd6e51aad88f6f4ce6ab8827279cfffb92266\",\"privatekey\":\"" + std::string(kDevKey) +
                                "\",\"id\":\"" + key->GetID() + "\",\"version\":3}");
     EthKey back;
     ASSERT_TRUE(back.UnmarshalJSON(json->str()).has_value());
@@ -86,7 +89,7 @@ TEST(EthKey, UnmarshalErrors) {
     const Case cases[] = {
         {"{\"id\":\"nope\"}", "invalid UUID length: 4"},
         {"{" + id + ",\"address\":\"0xf39f\",\"privatekey\":\"" + kDevKey + "\"}", "encoding/hex: invalid byte: U+0078"},
-        {"{" + id + ",\"address\":\"f39f\",\"privatekey\":\"" + kDevKey.substr(2) + "\"}", "invalid length, need 256 bits"},
+        {"{" + id + ",\"address\":\"f39f\",\"privatekey\":\"" + std::string(kDevKey).substr(2) + "\"}", "invalid length, need 256 bits"},
         {"{" + id + ",\"address\":\"f39f\",\"privatekey\":\"" + std::string(64, '0') + "\"}",
          "invalid private key, zero or negative"},
     };

@@ -15,6 +15,7 @@
 #include "accounts/sol/sol_key.h"
 #include "crypto/base58.h"
 #include "key_test_support.h"
+#include "support/dev_keys.h"
 #include "support/temp_dir.h"
 
 namespace mistrova::accounts::keystore {
@@ -33,7 +34,7 @@ std::shared_ptr<const IChainAdapter> solAdapter() { return std::make_shared<sol:
 
 KeyPtr devKey() {
     auto value = eth::EthChainAdapter().BytesToPrivateKey(
-        unhex("ac0974bec39a17e36ba4a6b4d238ff944bacb478cbed5efcae784d7bf4f2ff80"));
+        unhex(testing::kDevKey));
     return eth::EthChainAdapter().InitKey(crypto::newRandomUuid(), std::move(*value));
 }
 
@@ -250,7 +251,7 @@ TEST_F(Storage, FailedVerificationLeavesTargetUntouched) {
     const std::string path = dir() + "/UTC--target";
     { std::ofstream(path) << "previous content"; }
 
-    auto value = eth::secp256k1KeyFromBytes(unhex("ac0974bec39a17e36ba4a6b4d238ff944bacb478cbed5efcae784d7bf4f2ff80"));
+    auto value = eth::secp256k1KeyFromBytes(unhex(testing::kDevKey));
     MislabelledKey key(crypto::newRandomUuid(), std::move(*value));
     auto stored = storage.StoreKey(path, key, "pw");
     ASSERT_FALSE(stored.has_value());

@@ -21,6 +21,7 @@
 #include "crypto/keccak.h"
 #include "ethtypes/signer.h"
 #include "key_test_support.h"
+#include "support/dev_keys.h"
 #include "support/temp_dir.h"
 
 namespace mistrova::accounts::keystore {
@@ -31,8 +32,10 @@ using namespace std::chrono_literals;
 using keytest::unhex;
 
 const auto kLight = kLightScryptCost;
-const std::string kDevKey = "ac0974bec39a17e36ba4a6b4d238ff944bacb478cbed5efcae784d7bf4f2ff80";
-const std::string kDevAddress = "0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266";
+using testing::kDevKey;
+using testing::kDevAddress;
+using testing::kDevKey2;
+using testing::kDevAddress2;
 
 KeyPtr ethKey(const std::string& hex = kDevKey) {
     auto value = eth::secp256k1KeyFromBytes(unhex(hex));
@@ -91,7 +94,7 @@ TEST_F(Store, NewAccountIsStoredAndListed) {
 TEST_F(Store, AccountsAreInFilePathOrder) {
     open();
     writeKeyFile(dir() + "/b", *ethKey());
-    writeKeyFile(dir() + "/a", *ethKey("59c6995e998f97a5a0044966f0945389dc9e86dae88c7a8412f4603b6b78690d"));
+    writeKeyFile(dir() + "/a", *ethKey(kDevKey2));
     advance(2s);
     auto accounts = ks->Accounts();
     ASSERT_EQ(accounts.size(), 2u);
@@ -129,10 +132,10 @@ TEST_F(Store, FilesRewrittenInPlaceAreReadAgain) {
     advance(2s);
     EXPECT_EQ(listed(), std::vector<std::string>{kDevAddress});
 
-    const std::string otherKey = "59c6995e998f97a5a0044966f0945389dc9e86dae88c7a8412f4603b6b78690d";
+    const std::string otherKey = kDevKey2;
     writeKeyFile(path, *ethKey(otherKey));
     advance(2s);
-    EXPECT_EQ(listed(), std::vector<std::string>{"0x70997970C51812dc3A010C7d01b50e0d17dc79C8"});
+    EXPECT_EQ(listed(), std::vector<std::string>{kDevAddress2});
 }
 
 // The key store is shared by the worker and the page services: the same
@@ -241,7 +244,7 @@ TEST_F(Store, TwoFilesWithOneAddress) {
     ASSERT_TRUE(bare.has_value());
     EXPECT_EQ((*bare)->GetUrl().Path, dir() + "/UTC--2");
     EXPECT_EQ(ks->Find(*ks->adapter().NewAccount("", URL{"keystore", "UTC--3"})).error(), ErrNoMatch());
-    EXPECT_EQ(ks->Find(*byAddress("0x70997970C51812dc3A010C7d01b50e0d17dc79C8")).error(), ErrNoMatch());
+    EXPECT_EQ(ks->Find(*byAddress(kDevAddress2)).error(), ErrNoMatch());
 
     // One of them removed: the address is no longer ambiguous.
     fs::remove(dir() + "/UTC--1");
@@ -275,7 +278,7 @@ TEST_F(Store, ImportKeyWipesTheKeyOnEveryPath) {
 class Mislabelled final : public eth::EthKey {
 public:
     using eth::EthKey::EthKey;
-    std::string GetStringAddress() const override { return "0x70997970C51812dc3A010C7d01b50e0d17dc79C8"; }
+    std::string GetStringAddress() const override { return kDevAddress2; }
 };
 
 TEST_F(Store, ImportKeyWipesOnStorageFailure) {
@@ -338,14 +341,14 @@ TEST_F(Store, EthereumSigning) {
     EXPECT_EQ(ks->SignTxWithPassphrase(**account, "bad", tx, 31337).error(), ErrDecrypt());
 
     EXPECT_EQ(ks->SignMessageWithPassphrase(kDevAddress, "pw", keytest::bytesOf("m")).error().message, "not support");
-    EXPECT_EQ(ks->SignMessageWithPassphrase("0x70997970C51812dc3A010C7d01b50e0d17dc79C8", "pw", {}).error().message,
+    EXPECT_EQ(ks->SignMessageWithPassphrase(kDevAddress2, "pw", {}).error().message,
               "account is not exists");
 }
 
 TEST_F(Store, KeyFileOfAnotherAddressAtTheAccountsPath) {
     open();
     // The file names one address but holds another key.
-    auto other = ethKey("59c6995e998f97a5a0044966f0945389dc9e86dae88c7a8412f4603b6b78690d");
+    auto other = ethKey(kDevKey2);
     auto text = nlohmann::json::parse(*EncryptKey(*other, "pw", kLight.n, kLight.p));
     text["address"] = kDevAddress;
     std::ofstream(dir() + "/UTC--swapped") << text.dump();

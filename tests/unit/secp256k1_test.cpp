@@ -4,6 +4,7 @@
 #include "crypto/eip55.h"
 #include "crypto/keccak.h"
 #include "key_test_support.h"
+#include "support/dev_keys.h"
 
 namespace mistrova::crypto {
 namespace {
@@ -31,7 +32,7 @@ TEST(Secp256k1, SecretChecks) {
 
 // The well-known development key and its address.
 TEST(Secp256k1, AddressOfKnownKey) {
-    auto pub = secp256k1PublicKey(unhex("ac0974bec39a17e36ba4a6b4d238ff944bacb478cbed5efcae784d7bf4f2ff80"));
+    auto pub = secp256k1PublicKey(unhex(testing::kDevKey));
     ASSERT_TRUE(pub.has_value());
     EXPECT_EQ(checksumAddress(addressFromPublicKey(*pub)), "0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266");
 }

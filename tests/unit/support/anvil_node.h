@@ -6,12 +6,10 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "support/dev_keys.h"
+
 namespace mistrova::testing {
 
-// anvil's first funded development account.
-inline constexpr const char* kDevKey = "ac0974bec39a17e36ba4a6b4d238ff944bacb478cbed5efcae784d7bf4f2ff80";
-inline constexpr const char* kDevAddress = "0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266";
-inline constexpr const char* kDevAddress2 = "0x70997970C51812dc3A010C7d01b50e0d17dc79C8";
 
 class AnvilNode {
 public:
