@@ -20,6 +20,7 @@
 #include "app/process_guard.h"
 #include "app/startup.h"
 #include "base/diagnostics.h"
+#include "base/guarded_json.h"
 #include "base/secure_bytes.h"
 #include "common/json_text.h"
 #include "serverapi/bound_functions.h"
@@ -42,6 +43,11 @@ ordered answerLine(const json& id, int status, const json& result) {
 // A request line carries passwords and keys: the parsed request and the
 // argument text are wiped however the request ends.
 ordered serve(const std::string& line) {
+    // The request is walked recursively (wiped, its id copied and written
+    // back): a line nested a hundred thousand deep would exhaust the stack.
+    if (!mistrova::jsonNestingWithin(line, mistrova::kMaxGuardedJsonDepth)) {
+        return answerLine(nullptr, 2, "request is nested too deeply");
+    }
     json request = json::parse(line, nullptr, false);
     std::string argsText = "[]";
     struct Wiped {

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "base/embedded.h"
+#include "base/guarded_json.h"
 #include "base/hex.h"
 #include "common/json_text.h"
 #include "crypto/random.h"
@@ -47,6 +48,9 @@ std::string bridgeScript(const std::vector<std::string>& names, const std::strin
 }
 
 Result<PageCall> parsePageRequest(std::string_view text, const std::string& token) {
+    // Any page script may post on the channel: a message nested deeper than
+    // a request ever is would exhaust the stack in the recursive wipe.
+    if (!jsonNestingWithin(text, kMaxGuardedJsonDepth)) return fail("page request is nested too deeply");
     nlohmann::json request = nlohmann::json::parse(text, nullptr, false);
     // The argument text may hold a password or a key: the parsed copy is
     // wiped whatever the outcome; the call's own copy is wiped after the call.

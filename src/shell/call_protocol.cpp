@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/diagnostics.h"
+#include "base/guarded_json.h"
 #include "base/secure_bytes.h"
 #include "common/json_text.h"
 
@@ -46,6 +47,10 @@ Result<std::vector<std::string>> decodeCallArguments(std::string_view argsJson,
     nlohmann::json args;
     std::vector<std::string> texts;
     WipedOnExit wiper{args, texts};
+    // The parsed value is walked recursively (wiped, copied): a text nested
+    // a hundred thousand deep would exhaust the stack. An argument list is
+    // one level deep.
+    if (!jsonNestingWithin(argsJson, kMaxGuardedJsonDepth)) return fail("json: argument list nested too deeply");
     try {
         args = nlohmann::json::parse(argsJson);
     } catch (const nlohmann::json::exception& e) {

@@ -1,0 +1,91 @@
+// Key files and the encrypted records of the Data Space, as anyone may hand
+// them to us. Input: "<password>\n<file text>".
+//
+// A file's scrypt or PBKDF2 cost is checked against the ceilings first (what
+// a real read does before deriving); a cost above a light bound is then
+// lowered in a copy before the full read, so the fuzzer spends its time in
+// the parsing and checking, not in a derivation of a second per input.
+#include <nlohmann/json.hpp>
+
+#include "accounts/eth/eth_chain_adapter.h"
+#include "accounts/key_file_json.h"
+#include "accounts/keystore/crypto_data.h"
+#include "accounts/keystore/key_codec.h"
+#include "accounts/sol/sol_chain_adapter.h"
+#include "base/guarded_json.h"
+#include "crypto/kdf.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using namespace mistrova;
+using nlohmann::json;
+
+constexpr std::uint64_t kLightScryptN = 1024;
+constexpr std::uint64_t kLightScryptRP = 8;
+constexpr std::uint64_t kLightPbkdf2 = 2048;
+
+std::uint64_t countOf(const json& params, const char* name) {
+    auto it = params.find(name);
+    if (it == params.end()) return 0;
+    if (it->is_number_unsigned()) return it->get<std::uint64_t>();
+    if (it->is_number_integer()) return static_cast<std::uint64_t>(std::max<std::int64_t>(0, it->get<std::int64_t>()));
+    if (it->is_number_float()) {
+        const double v = it->get<double>();
+        return (v > 0 && v < 1.8e19) ? static_cast<std::uint64_t>(v) : 0;
+    }
+    return 0;
+}
+
+// Calls the ceiling checks on the file's own numbers, then lowers them.
+void lightenParams(json& params) {
+    if (!params.is_object()) return;
+    const std::uint64_t n = countOf(params, "n"), r = countOf(params, "r"), p = countOf(params, "p");
+    const std::uint64_t c = countOf(params, "c"), dklen = countOf(params, "dklen");
+    (void)crypto::checkScryptParams(n, r, p, dklen);
+    (void)crypto::checkPbkdf2Params(c, dklen);
+    if (n > kLightScryptN) params["n"] = kLightScryptN;
+    if (r > kLightScryptRP) params["r"] = kLightScryptRP;
+    if (p > kLightScryptRP) params["p"] = kLightScryptRP;
+    if (c > kLightPbkdf2) params["c"] = kLightPbkdf2;
+}
+
+std::string lightened(std::string_view text) {
+    json value = json::parse(text, nullptr, false);
+    if (value.is_discarded() || !value.is_object()) return std::string(text);
+    for (const char* member : {"crypto", "Crypto"}) {
+        auto crypto = value.find(member);
+        if (crypto == value.end() || !crypto->is_object()) continue;
+        auto params = crypto->find("kdfparams");
+        if (params != crypto->end()) lightenParams(*params);
+    }
+    // A record of the Data Space is the crypto member alone.
+    if (auto params = value.find("kdfparams"); params != value.end()) lightenParams(*params);
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+const accounts::eth::EthChainAdapter kEth;
+const accounts::sol::SolChainAdapter kSol;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto [password, file] = fuzz::splitAt(fuzz::asText(data, size), "\n");
+    // The raw text first: no derivation happens before the cost is checked.
+    (void)accounts::cryptoJsonFromText(file);
+    if (!jsonNestingWithin(file, kMaxGuardedJsonDepth)) {
+        // Too deep for this harness to rewrite; the readers still get it.
+        const json value = json::parse(file, nullptr, false);
+        (void)accounts::encryptedKeyV3FromJson(value);
+        (void)accounts::encryptedKeyV1FromJson(value);
+        (void)accounts::cryptoJsonFromJson(value);
+        return 0;
+    }
+    const std::string light = lightened(file);
+    (void)accounts::keystore::DecryptKey(light, password, kEth);
+    (void)accounts::keystore::DecryptKey(light, password, kSol);
+    if (auto record = accounts::cryptoJsonFromText(light)) {
+        (void)accounts::keystore::DecryptDataV3(*record, password);
+    }
+    return 0;
+}

@@ -1,0 +1,98 @@
+// Every Ethereum and Solana node method the wallet calls, answered with the
+// fuzz input through the real transport (libcurl over loopback).
+// Input: byte 0 picks the method, byte 1's low bit picks HTTP 200 or 500,
+// the rest is the answer body.
+//
+// Properties: nothing throws or crashes; every failure has a text.
+#include <chrono>
+#include <memory>
+
+#include "common/json_text.h"
+#include "ethchain/eth_node.h"
+#include "fuzz_support.h"
+#include "loopback_node.h"
+#include "rpc/json_rpc_client.h"
+#include "solchain/sol_node.h"
+
+namespace {
+
+using namespace mistrova;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kLimit{2000};
+
+struct Nodes {
+    fuzz::LoopbackNode server;
+    std::shared_ptr<JsonRpcClient> client = JsonRpcClient::make(server.url()).value();
+    ethchain::EthNode eth{client};
+    solchain::SolNode sol{client, kLimit};
+};
+
+Nodes& nodes() {
+    static Nodes* instance = new Nodes();  // lives for the whole run
+    return *instance;
+}
+
+template <typename R>
+void expectText(const R& result) {
+    if (!result) FUZZ_CHECK(!result.error().message.empty(), "a failure says why");
+}
+
+void callMethod(Nodes& n, unsigned which) {
+    const auto d = ethchain::Deadline::after(kLimit);
+    const crypto::Address20 account{};
+    const crypto::Hash32 hash{};
+    ethchain::CallMsg msg;
+    msg.to = crypto::Address20{};
+    switch (which % 15) {
+        case 0: expectText(n.eth.nonceAt(account, d)); break;
+        case 1: expectText(n.eth.gasPrice(d)); break;
+        case 2: expectText(n.eth.maxPriorityFeePerGas(d)); break;
+        case 3: expectText(n.eth.chainId(d)); break;
+        case 4: expectText(n.eth.balanceAt(account, d)); break;
+        case 5: expectText(n.eth.sendRawTransaction(ethtypes::SignedDynamicFeeTx{}, d)); break;
+        case 6: {
+            auto tx = n.eth.transactionByHash(hash, d);
+            expectText(tx);
+            if (tx) (void)dumpJson(*tx);
+            break;
+        }
+        case 7: {
+            auto receipt = n.eth.transactionReceipt(hash, d);
+            expectText(receipt);
+            if (receipt) (void)dumpJson(*receipt);
+            break;
+        }
+        case 8: expectText(n.eth.estimateGas(msg, d)); break;
+        case 9: expectText(n.eth.callContract(msg, d)); break;
+        case 10: expectText(n.sol.latestBlockhash()); break;
+        case 11: {
+            const std::uint8_t wire[] = {1, 2, 3};
+            expectText(n.sol.sendTransaction(wire));
+            break;
+        }
+        case 12: expectText(n.sol.balance(solchain::tx::PublicKey{})); break;
+        case 13: {
+            auto tx = n.sol.transaction(solchain::tx::Signature{});
+            expectText(tx);
+            if (tx) (void)dumpJson(*tx);
+            break;
+        }
+        default: {
+            // The bare transport, as the network check and the chain id pin use it.
+            auto answer = n.client->call("eth_chainId", nlohmann::json::array(), kLimit);
+            expectText(answer);
+            if (answer) (void)dumpJson(*answer);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    Nodes& n = nodes();
+    n.server.setAnswer((data[1] & 1) != 0 ? 500 : 200, std::string(fuzz::asText(data + 2, size - 2)));
+    callMethod(n, data[0]);
+    return 0;
+}
