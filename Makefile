@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: all bootstrap configure build run test bench clean
+.PHONY: all bootstrap configure build run test bench clean package
 
 all: build
 
@@ -25,6 +25,10 @@ test: build
 
 bench: build
 	./$(BUILD)/bench/mistrova-bench
+
+# The Debian package: $(BUILD)/mistrova_<version>_<arch>.deb (CPack).
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD)

@@ -1,5 +1,10 @@
 // The program: start-up, then the one window until the user closes it.
+// `--version` and `--help` answer and end before anything else happens, so
+// they need neither a display nor a home folder.
+#include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/process_guard.h"
 #include "app/startup.h"
@@ -23,9 +28,42 @@ std::string mainPageText() {
     return page->second;
 }
 
+constexpr std::string_view kUsage =
+    "Usage: mistrova [--version | --help]\n"
+    "\n"
+    "Mistrova, a desktop wallet for the Ethereum family and Solana.\n"
+    "Started without options it opens its window; it needs a graphical display.\n"
+    "\n"
+    "  --version  print the version and exit\n"
+    "  --help     print this text and exit\n"
+    "\n"
+    "Keys, settings and notes live in ~/.mistrova. Node addresses are entered\n"
+    "in the window under System > System Config.\n";
+
+// What the command line asks for: the window (no arguments), a printed text,
+// or a refusal of anything else (status 2, the usage on standard error).
+// Answers the exit status when the program is to end here.
+std::optional<int> answerCommandLine(int argc, char** argv) {
+    if (argc <= 1) return std::nullopt;
+    const std::string_view option = argv[1];
+    if (argc == 2 && option == "--version") {
+        std::cout << "mistrova " << MISTROVA_VERSION << '\n';
+        return 0;
+    }
+    if (argc == 2 && (option == "--help" || option == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
+    std::cerr << "mistrova: unknown arguments";
+    for (int i = 1; i < argc; ++i) std::cerr << ' ' << argv[i];
+    std::cerr << "\n\n" << kUsage;
+    return 2;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (auto status = answerCommandLine(argc, argv)) return *status;
     mistrova::guardProcess();
     // Tables, home folder, settings, node clients, key stores, current chain.
     auto home = mistrova::startWithoutWindow();

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The program's command line without a display: --version and --help print
+# and end, anything else is refused with the usage, and none of them starts
+# the wallet (no home folder is made).
+# usage: cli.sh <mistrova> <work folder> <version>
+set -uo pipefail
+
+APP=$1
+WORK=$2
+VERSION=$3
+passed=0
+failed=0
+ok()  { echo "ok: $*"; passed=$((passed + 1)); }
+bad() { echo "FAILED: $*"; failed=$((failed + 1)); }
+
+[ -x "$APP" ] || { echo "FAILED: the program $APP was not built"; echo "cli: 0 passed, 1 failed"; exit 1; }
+rm -rf "$WORK"
+mkdir -p "$WORK/home"
+
+# arguments # status # standard output must match (grep -E) # standard error must match ('' = empty)
+cases=(
+    "--version#0#^mistrova $VERSION\$#"
+    "--help#0#^Usage: mistrova \\[--version \\| --help\\]#"
+    "-h#0#^Usage: mistrova#"
+    "--bogus#2##^mistrova: unknown arguments --bogus"
+    "--version extra#2##^mistrova: unknown arguments --version extra"
+    "run#2##^mistrova: unknown arguments run"
+)
+for entry in "${cases[@]}"; do
+    IFS='#' read -r args want_status want_out want_err <<<"$entry"
+    # shellcheck disable=SC2086  # the arguments are split on purpose
+    env -u DISPLAY -u WAYLAND_DISPLAY HOME="$WORK/home" timeout 10 "$APP" $args >"$WORK/out" 2>"$WORK/err"
+    status=$?
+    out=$(cat "$WORK/out"); err=$(cat "$WORK/err")
+    problems=""
+    [ "$status" = "$want_status" ] || problems+=" status $status, not $want_status;"
+    if [ -n "$want_out" ]; then grep -Eq "$want_out" <<<"$out" || problems+=" output \"$out\";"
+    else [ -z "$out" ] || problems+=" unexpected output \"$out\";"; fi
+    if [ -n "$want_err" ]; then
+        grep -Eq "$want_err" <<<"$err" || problems+=" error output \"$err\";"
+        grep -q "^Usage: mistrova" <<<"$err" || problems+=" no usage on standard error;"
+    else [ -z "$err" ] || problems+=" unexpected error output \"$err\";"; fi
+    if [ -z "$problems" ]; then ok "mistrova $args"; else bad "mistrova $args:$problems"; fi
+done
+[ -e "$WORK/home/.mistrova" ] && bad "an option started the wallet: the home folder was made" \
+    || ok "no option made the home folder"
+
+echo "cli: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
