@@ -16,6 +16,7 @@
 #include "crypto/base58.h"
 #include "key_test_support.h"
 #include "support/dev_keys.h"
+#include "support/mislabelled_key.h"
 #include "support/temp_dir.h"
 
 namespace mistrova::accounts::keystore {
@@ -237,14 +238,6 @@ TEST_F(Storage, GetKeyChecksTheAddress) {
     EXPECT_FALSE(storage.GetKey(other, dir() + "/missing", "pw").has_value());
 }
 
-// A key that names another address than its material: the written copy
-// fails verification.
-class MislabelledKey final : public eth::EthKey {
-public:
-    using eth::EthKey::EthKey;
-    std::string GetStringAddress() const override { return "0x70997970C51812dc3A010C7d01b50e0d17dc79C8"; }
-};
-
 TEST_F(Storage, FailedVerificationLeavesTargetUntouched) {
     KeyStorePassphrase storage(dir(), kLight.n, kLight.p, ethAdapter());
     fs::create_directories(dir());
@@ -252,7 +245,7 @@ TEST_F(Storage, FailedVerificationLeavesTargetUntouched) {
     { std::ofstream(path) << "previous content"; }
 
     auto value = eth::secp256k1KeyFromBytes(unhex(testing::kDevKey));
-    MislabelledKey key(crypto::newRandomUuid(), std::move(*value));
+    testing::MislabelledKey key(crypto::newRandomUuid(), std::move(*value));
     auto stored = storage.StoreKey(path, key, "pw");
     ASSERT_FALSE(stored.has_value());
     const std::string& message = stored.error().message;

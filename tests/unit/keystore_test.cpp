@@ -22,6 +22,7 @@
 #include "ethtypes/signer.h"
 #include "key_test_support.h"
 #include "support/dev_keys.h"
+#include "support/mislabelled_key.h"
 #include "support/temp_dir.h"
 
 namespace mistrova::accounts::keystore {
@@ -275,15 +276,9 @@ TEST_F(Store, ImportKeyWipesTheKeyOnEveryPath) {
     EXPECT_TRUE(ks->SignHashWithPassphrase(**imported, "pw", crypto::keccak256(std::string_view("x"))).has_value());
 }
 
-class Mislabelled final : public eth::EthKey {
-public:
-    using eth::EthKey::EthKey;
-    std::string GetStringAddress() const override { return kDevAddress2; }
-};
-
 TEST_F(Store, ImportKeyWipesOnStorageFailure) {
     open();
-    Mislabelled key(crypto::newRandomUuid(), std::move(*eth::secp256k1KeyFromBytes(unhex(kDevKey))));
+    testing::MislabelledKey key(crypto::newRandomUuid(), std::move(*eth::secp256k1KeyFromBytes(unhex(kDevKey))));
     auto imported = ks->ImportKey(key, "pw");
     ASSERT_FALSE(imported.has_value());
     EXPECT_NE(imported.error().message.find("key content mismatch"), std::string::npos);
