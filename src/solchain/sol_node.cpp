@@ -24,6 +24,24 @@ Result<std::uint64_t> unsignedMember(const json& object, const char* name, const
     return member->get<std::uint64_t>();
 }
 
+// An account record: "owner" (a Base58 key) and "data" as
+// [Base64 text, "base64"]; the other members are not used.
+Result<AccountInfo> accountFrom(const json& account, const std::string& method) {
+    if (!account.is_object()) return fail(method + ": the account is not an object");
+    auto owner = account.find("owner");
+    if (owner == account.end() || !owner->is_string()) return fail(method + ": the account has no owner text");
+    auto ownerKey = tx::parsePublicKey(owner->get<std::string>());
+    if (!ownerKey) return fail(Error::wrap(method + ": owner", ownerKey.error()));
+    auto data = account.find("data");
+    if (data == account.end() || !data->is_array() || data->size() != 2 || !(*data)[0].is_string() ||
+        (*data)[1] != "base64") {
+        return fail(method + ": the account data is not [text, \"base64\"]");
+    }
+    auto bytes = tx::base64Decode((*data)[0].get<std::string>());
+    if (!bytes) return fail(Error::wrap(method + ": data", bytes.error()));
+    return AccountInfo{*ownerKey, std::move(*bytes)};
+}
+
 }  // namespace
 
 Result<json> SolNode::call(const std::string& method, const json& params) const {
@@ -100,6 +118,41 @@ Result<nlohmann::ordered_json> SolNode::transaction(const tx::Signature& signatu
         record["version"] = *version;
     }
     return record;
+}
+
+Result<AccountInfo> SolNode::accountInfo(const tx::PublicKey& account) const {
+    const std::string method = "getAccountInfo";
+    const json options = {{"encoding", "base64"}, {"commitment", "confirmed"}};
+    auto answer = call(method, json::array({tx::toBase58(account), options}));
+    if (!answer) return fail(answer.error());
+    auto value = contextValue(*answer, method);
+    if (!value) return fail(value.error());
+    if (value->is_null()) return fail("not found");
+    return accountFrom(*value, method);
+}
+
+Result<std::vector<KeyedAccount>> SolNode::tokenAccountsByOwner(const tx::PublicKey& owner,
+                                                                const tx::PublicKey& mint) const {
+    const std::string method = "getTokenAccountsByOwner";
+    const json options = {{"encoding", "base64"}, {"commitment", "confirmed"}};
+    auto answer = call(method, json::array({tx::toBase58(owner), json{{"mint", tx::toBase58(mint)}}, options}));
+    if (!answer) return fail(answer.error());
+    auto value = contextValue(*answer, method);
+    if (!value) return fail(value.error());
+    if (!value->is_array()) return fail(method + ": the value is not a list");
+    std::vector<KeyedAccount> accounts;
+    for (const json& entry : *value) {
+        if (!entry.is_object() || !entry.contains("pubkey") || !entry["pubkey"].is_string() ||
+            !entry.contains("account")) {
+            return fail(method + ": an entry is not {\"pubkey\", \"account\"}");
+        }
+        auto address = tx::parsePublicKey(entry["pubkey"].get<std::string>());
+        if (!address) return fail(Error::wrap(method + ": pubkey", address.error()));
+        auto account = accountFrom(entry["account"], method);
+        if (!account) return fail(account.error());
+        accounts.push_back({*address, std::move(*account)});
+    }
+    return accounts;
 }
 
 }  // namespace mistrova::solchain

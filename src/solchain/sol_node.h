@@ -9,12 +9,25 @@
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "rpc/json_rpc_client.h"
 #include "solchain/tx/pubkey.h"
 
 namespace mistrova::solchain {
+
+// An account as getAccountInfo and getTokenAccountsByOwner give it: the
+// program that owns it and its raw data.
+struct AccountInfo {
+    tx::PublicKey owner{};
+    std::vector<std::uint8_t> data;
+};
+
+struct KeyedAccount {
+    tx::PublicKey address{};
+    AccountInfo account;
+};
 
 class SolNode {
 public:
@@ -34,6 +47,14 @@ public:
     // only "slot", "blockTime", "transaction", "meta" and "version", each
     // checked for its type.
     [[nodiscard]] Result<nlohmann::ordered_json> transaction(const tx::Signature& signature) const;
+    // getAccountInfo, data in Base64, commitment "confirmed"; "not found"
+    // when the node has no such account.
+    [[nodiscard]] Result<AccountInfo> accountInfo(const tx::PublicKey& account) const;
+    // getTokenAccountsByOwner with the filter {"mint"}, data in Base64,
+    // commitment "confirmed": the owner's token accounts of that mint in
+    // the node's order.
+    [[nodiscard]] Result<std::vector<KeyedAccount>> tokenAccountsByOwner(const tx::PublicKey& owner,
+                                                                         const tx::PublicKey& mint) const;
 
 private:
     [[nodiscard]] Result<nlohmann::json> call(const std::string& method, const nlohmann::json& params) const;

@@ -15,17 +15,19 @@
 // requestAirdrop (a transfer from a funded faucet account, recorded like any
 // other transaction), getSignatureStatuses, getMinimumBalanceForRentExemption,
 // getSlot, getHealth, getVersion.
+// Test helpers (no node has them): testCreateMint.
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 
 const require = createRequire(import.meta.url);
 const { LiteSvm } = require('litesvm/dist/internal.js');
 const web3 = require('@solana/web3.js');
+const splToken = require('@solana/spl-token');
 const bs58 = require('bs58').default ?? require('bs58');
 
 const MAX_BODY = 1 << 20;  // a transaction is at most 1232 bytes; batches stay small
 const TOKEN_PROGRAM = 'TokenkegQfeZyiNwAJbNbGKPFXCWuBvf9Ss623VQ5DA';
-const TOKEN_2022_PROGRAM = 'TokenzQdBNbLqP5VEhdkAS6EPFLC1PqnBCVQjoWUDHXGhRE7';
+const TOKEN_2022_PROGRAM = 'TokenzQdBNbLqP5VEhdkAS6EPFLC1PHnBqCXEpPxuEb';
 const TOKEN_ACCOUNT_SIZE = 165;
 const ACCOUNT_TYPE_ACCOUNT = 2;  // Token-2022: the byte after the base layout
 const FAUCET_LAMPORTS = 1_000_000_000_000_000n;
@@ -401,6 +403,34 @@ const methods = {
 
     getMinimumBalanceForRentExemption([size]) {
         return svm.minimumBalanceForRentExemption(u64Param(size, 'data size'));
+    },
+
+    // testCreateMint [{"decimals", "mintAuthority", "freezeAuthority" (or
+    // null), "program": "token" | "token-2022"}]: a new mint without
+    // extensions, made by a real transaction the faucet pays; answers its
+    // address.
+    testCreateMint([rawOptions]) {
+        const options = configParam(rawOptions);
+        const decimals = Number(u64Param(options.decimals ?? 0, 'decimals'));
+        if (decimals > 255) throw invalidParams('decimals must fit a byte');
+        const authority = pubkeyParam(options.mintAuthority, 'mintAuthority');
+        const freeze = options.freezeAuthority == null ? null : pubkeyParam(options.freezeAuthority, 'freezeAuthority');
+        const programs = { token: TOKEN_PROGRAM, 'token-2022': TOKEN_2022_PROGRAM };
+        if (!Object.hasOwn(programs, options.program ?? 'token')) throw invalidParams('program must be token or token-2022');
+        const program = new web3.PublicKey(programs[options.program ?? 'token']);
+        const mint = web3.Keypair.generate();
+        const tx = new web3.Transaction({ feePayer: faucet.publicKey, recentBlockhash: svm.latestBlockhash() })
+            .add(web3.SystemProgram.createAccount({
+                fromPubkey: faucet.publicKey,
+                newAccountPubkey: mint.publicKey,
+                space: splToken.MINT_SIZE,
+                lamports: Number(svm.minimumBalanceForRentExemption(BigInt(splToken.MINT_SIZE))),
+                programId: program,
+            }))
+            .add(splToken.createInitializeMint2Instruction(mint.publicKey, decimals, authority, freeze, program));
+        tx.sign(faucet, mint);
+        execute(new Uint8Array(tx.serialize()));
+        return mint.publicKey.toBase58();
     },
 
     getSlot() { return slot(); },

@@ -2,6 +2,7 @@
 // free loopback port for a test file, asks it directly, and stops it.
 //   const node = await SolanaTestNode.start();
 //   await node.airdrop(address, 1_500_000_000n); await node.balance(address);
+//   const mint = await node.createMint({ decimals: 2, mintAuthority: address });
 //   await node.stop();
 import { spawn } from 'node:child_process';
 import path from 'node:path';
@@ -49,6 +50,12 @@ export class SolanaTestNode {
     airdrop(address, lamports) { return this.rpc('requestAirdrop', [address, Number(lamports)]); }
 
     async balance(address) { return BigInt((await this.rpc('getBalance', [address])).value); }
+
+    // A new mint without extensions; program "token" (the default) or
+    // "token-2022"; no freeze authority unless one is given. Answers its address.
+    createMint({ decimals = 0, mintAuthority, freezeAuthority = null, program = 'token' }) {
+        return this.rpc('testCreateMint', [{ decimals, mintAuthority, freezeAuthority, program }]);
+    }
 
     async stop() {
         this.process.stdin.end();

@@ -1,0 +1,126 @@
+// ReadContract, InvokeContract and GetContractBalance: Solana has no
+// ABI-encoded calls, so the ABI only names the function and counts its
+// parameters; the name then selects the SPL token function.
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "abi/contract_abi.h"
+#include "base/guarded_json.h"
+#include "common/config.h"
+#include "common/contracts/contract_files.h"
+#include "common/json_text.h"
+#include "common/msg.h"
+#include "common/res_balance.h"
+#include "solchain/sol_chain.h"
+#include "solchain/token_functions.h"
+
+namespace mistrova {
+namespace {
+
+// A failure that already is the operation's answer text.
+template <typename T>
+using Answered = std::expected<T, std::string>;
+
+struct TokenCall {
+    std::string name;
+    std::vector<std::string> params;
+};
+
+// The page's parameters: a JSON list of texts; anything else counts as no
+// parameters at all.
+std::vector<std::string> parameterTexts(const std::string& text) {
+    auto parsed = parseGuardedJson(text);
+    if (!parsed || !parsed->is_array()) return {};
+    std::vector<std::string> texts;
+    for (const nlohmann::json& item : *parsed) {
+        if (!item.is_string()) return {};
+        texts.push_back(item.get<std::string>());
+    }
+    return texts;
+}
+
+Answered<abi::ContractAbi> loadAbi(const std::string& abiFile) {
+    auto text = contracts::loadAbiText(abiFile, {"SPL"});
+    if (!text) return std::unexpected(GetResult(26));
+    auto abi = abi::parseContractAbi(*text);
+    if (!abi) return std::unexpected(GetResult(26, abi.error().message));
+    return std::move(*abi);
+}
+
+// The ABI names the function and fixes its parameter count; nothing here
+// asks the node anything.
+Answered<TokenCall> checkedCall(const std::string& abiFile, const std::string& funcName, const std::string& param) {
+    auto abi = loadAbi(abiFile);
+    if (!abi) return std::unexpected(abi.error());
+    const std::vector<const abi::Function*> named = abi->byName(funcName);
+    if (named.empty()) return std::unexpected(GetResult(1));
+    std::vector<std::string> params = parameterTexts(param);
+    // Of overloads, the one taking as many parameters as were given.
+    const abi::Function* function = named.front();
+    for (const abi::Function* candidate : named) {
+        if (candidate->inputs.size() == params.size()) function = candidate;
+    }
+    if (params.size() != function->inputs.size()) return std::unexpected(GetResult(19));
+    return TokenCall{funcName, std::move(params)};
+}
+
+}  // namespace
+
+std::string SolChain::ReadContract(const std::string& from, const std::string& conAdd, const std::string& abiFile,
+                                   const std::string& funcName, const std::string& paremters) {
+    auto call = checkedCall(abiFile, funcName, paremters);
+    if (!call) return call.error();
+    auto mint = solchain::tx::parsePublicKey(conAdd);
+    if (!mint) return GetResult(1, mint.error().message);
+    auto client = GetSolConnection();
+    if (!client) return GetResult(1, "connect is nil");
+
+    const solchain::SolNode node(client, G_Timeout);
+    auto texts = solchain::readTokenContract(node, *mint, call->name, call->params);
+    if (!texts) return GetResult(1, texts.error().message);
+    return DataResult(dumpJson(nlohmann::json(*texts)));
+}
+
+// The mint and the payer are addresses a transaction acts on and is paid
+// from: a damaged text is a parameter error, refused before anything else.
+std::string SolChain::InvokeContract(const std::string& from, const std::string& conAdd, const std::string& abiFile,
+                                     const std::string& funcName, const std::string& param, const std::string& pass) {
+    auto call = checkedCall(abiFile, funcName, param);
+    if (!call) return call.error();
+    auto mint = solchain::roleAddress(conAdd, "mint");
+    if (!mint) return GetResult(19, mint.error().message);
+    auto payer = solchain::roleAddress(from, "payer");
+    if (!payer) return GetResult(19, payer.error().message);
+    auto client = GetSolConnection();
+    if (!client) return GetResult(1, "connect is nil");
+
+    const solchain::SolNode node(client, G_Timeout);
+    auto signature = solchain::invokeTokenContract(node, *mint, call->name, call->params, *payer, pass);
+    if (!signature) return GetResult(signature.error().code, signature.error().text);
+    return DataResult(*signature);
+}
+
+// Only the type "SPL" has a balance on Solana: the owner's amount in base units.
+std::string SolChain::GetContractBalance(const std::string& assetType, const std::string& conAddr,
+                                         const std::string& ownerAddr) {
+    const std::string notSupported = GetResult(1, kNotSupport);
+    auto abi = loadAbi(assetType);
+    if (!abi || assetType != "SPL") return notSupported;
+    bool hasBalanceOf = false;
+    for (const abi::Function* function : abi->byName("balanceOf")) {
+        hasBalanceOf |= function->inputs.size() == 1 && function->inputs[0].typeText == "address";
+    }
+    if (!hasBalanceOf) return notSupported;
+
+    auto client = GetSolConnection();
+    if (!client) return GetResult(1, "connect is nil");
+    auto mint = solchain::tx::parsePublicKey(conAddr);
+    if (!mint) return GetResult(1, mint.error().message);
+    const solchain::SolNode node(client, G_Timeout);
+    auto texts = solchain::readTokenContract(node, *mint, "balanceOf", {ownerAddr});
+    if (!texts) return GetResult(1, texts.error().message);
+    if (texts->empty()) return GetResult(1, "result null");
+    return balanceResult(ownerAddr, texts->front());
+}
+
+}  // namespace mistrova

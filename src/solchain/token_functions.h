@@ -1,0 +1,68 @@
+#pragma once
+// The SPL token functions behind ReadContract and InvokeContract: reads of
+// mints and token accounts, and transfers, associated token accounts and
+// minting, sent to the program that owns the mint (the classic token
+// program or Token-2022). Amounts are whole base units.
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "solchain/sol_node.h"
+#include "solchain/tx/pubkey.h"
+
+namespace mistrova::solchain {
+
+// A refusal and the code it is answered with.
+struct TokenFailure {
+    std::uint64_t code = 1;
+    std::string text;
+};
+
+// [owner program ("Token", "Token-2022" or its address), mint authority or
+// "null", supply, decimals, "true"/"false" initialised, freeze authority or
+// "null"].
+[[nodiscard]] Result<std::vector<std::string>> mintInfo(const SolNode& node, const tx::PublicKey& mint);
+// [amount] of the owner's first token account of the mint.
+[[nodiscard]] Result<std::vector<std::string>> balanceOf(const SolNode& node, const tx::PublicKey& mint,
+                                                         const tx::PublicKey& owner);
+// [token account, mint, owner, amount] of the owner's first token account.
+[[nodiscard]] Result<std::vector<std::string>> getTokenAccount(const SolNode& node, const tx::PublicKey& owner,
+                                                               const tx::PublicKey& mint);
+// [token account, mint, owner, amount] of a given token account of the mint.
+[[nodiscard]] Result<std::vector<std::string>> balanceOfAccount(const SolNode& node, const tx::PublicKey& mint,
+                                                                const tx::PublicKey& account);
+
+// The writes answer the transaction's signature (Base58). The payer signs
+// with pass; it is the owner of the source (transfer), the mint authority
+// (mintTo) or who pays for the new account (createTokenAccount).
+[[nodiscard]] Result<std::string> transfer(const SolNode& node, const tx::PublicKey& mint, const tx::PublicKey& from,
+                                           const tx::PublicKey& to, std::uint64_t amount, const std::string& pass);
+[[nodiscard]] Result<std::string> createTokenAccount(const SolNode& node, const tx::PublicKey& mint,
+                                                     const tx::PublicKey& owner, const tx::PublicKey& payer,
+                                                     const std::string& pass);
+[[nodiscard]] Result<std::string> mintTo(const SolNode& node, const tx::PublicKey& mint, const tx::PublicKey& owner,
+                                         const tx::PublicKey& payer, std::uint64_t amount, const std::string& pass);
+
+// Dispatch by function name: "mintInfo", "balanceOf", "getTokenAccount",
+// "balanceOfAccount" read; "transfer", "createTokenAccount", "mintTo"
+// write. Any other name, or fewer parameters than the function takes,
+// fails with the text of code 19 before the node is asked anything; so do
+// the parameters that do not parse (an address of a write with code 19, an
+// amount with code 1).
+[[nodiscard]] Result<std::vector<std::string>> readTokenContract(const SolNode& node, const tx::PublicKey& mint,
+                                                                 const std::string& name,
+                                                                 const std::vector<std::string>& params);
+[[nodiscard]] std::expected<std::string, TokenFailure> invokeTokenContract(const SolNode& node,
+                                                                           const tx::PublicKey& mint,
+                                                                           const std::string& name,
+                                                                           const std::vector<std::string>& params,
+                                                                           const tx::PublicKey& payer,
+                                                                           const std::string& pass);
+
+// An address a transaction pays or acts on, read strictly; the failure
+// names its role ("owner address \"...\": invalid public key: ...").
+[[nodiscard]] Result<tx::PublicKey> roleAddress(const std::string& text, const char* role);
+
+}  // namespace mistrova::solchain

@@ -1,0 +1,114 @@
+// Transfers, associated token accounts and minting.
+#include "base/diagnostics.h"
+#include "common/msg.h"
+#include "solchain/sign_tx.h"
+#include "solchain/spl/program_ids.h"
+#include "solchain/spl/token_amount.h"
+#include "solchain/spl/token_instructions.h"
+#include "solchain/token_accounts.h"
+#include "solchain/token_functions.h"
+
+namespace mistrova::solchain {
+namespace {
+
+// One instruction in a transaction paid and signed by payer, then sent;
+// answers the signature. Nothing is sent when signing fails.
+Result<std::string> sendSigned(const SolNode& node, const tx::Instruction& instruction, const tx::PublicKey& payer,
+                               const std::string& pass) {
+    auto blockhash = node.latestBlockhash();
+    if (!blockhash) return fail(blockhash.error());
+    auto unsignedTx = tx::newTransaction(std::span(&instruction, 1), *blockhash, payer);
+    if (!unsignedTx) return fail(unsignedTx.error());
+    auto signedTx = signTx(tx::toBase58(payer), pass, std::move(*unsignedTx));
+    if (!signedTx) return fail(signedTx.error());
+    auto wire = tx::serializeTransaction(*signedTx);
+    if (!wire) return fail(wire.error());
+    diag("send tx:");
+    auto signature = node.sendTransaction(*wire);
+    if (!signature) return fail(signature.error());
+    return tx::toBase58(*signature);
+}
+
+// The program that owns the mint: its accounts and instructions belong there.
+Result<tx::PublicKey> mintProgram(const SolNode& node, const tx::PublicKey& mint) {
+    auto account = node.accountInfo(mint);
+    if (!account) return fail(Error::wrap("mint " + tx::toBase58(mint), account.error()));
+    if (!spl::isTokenProgram(account->owner)) {
+        return fail("mint " + tx::toBase58(mint) + " is not owned by a token program but by " +
+                    tx::toBase58(account->owner));
+    }
+    return account->owner;
+}
+
+}  // namespace
+
+Result<tx::PublicKey> roleAddress(const std::string& text, const char* role) {
+    auto key = tx::parsePublicKey(text);
+    if (!key) return fail(std::string(role) + " address \"" + text.substr(0, 100) + "\": " + key.error().message);
+    return key;
+}
+
+// The receiver's token account is never made here: a transfer to an owner
+// without one fails before anything is signed.
+Result<std::string> transfer(const SolNode& node, const tx::PublicKey& mint, const tx::PublicKey& from,
+                             const tx::PublicKey& to, std::uint64_t amount, const std::string& pass) {
+    auto source = firstTokenAccount(node, from, mint, "from owner dont have token account");
+    if (!source) return fail(source.error());
+    auto destination = firstTokenAccount(node, to, mint, "to owner dont have token account");
+    if (!destination) return fail(destination.error());
+    auto instruction = spl::tokenTransfer(source->program, source->address, destination->address, from, amount);
+    if (!instruction) return fail(instruction.error());
+    return sendSigned(node, *instruction, from, pass);
+}
+
+// A Create for an associated account that already exists is refused by the
+// node, and that refusal is the answer.
+Result<std::string> createTokenAccount(const SolNode& node, const tx::PublicKey& mint, const tx::PublicKey& owner,
+                                       const tx::PublicKey& payer, const std::string& pass) {
+    auto program = mintProgram(node, mint);
+    if (!program) return fail(program.error());
+    auto instruction = spl::createAssociatedTokenAccount(payer, owner, mint, *program);
+    if (!instruction) return fail(instruction.error());
+    return sendSigned(node, *instruction, payer, pass);
+}
+
+Result<std::string> mintTo(const SolNode& node, const tx::PublicKey& mint, const tx::PublicKey& owner,
+                           const tx::PublicKey& payer, std::uint64_t amount, const std::string& pass) {
+    auto destination = firstTokenAccount(node, owner, mint, "to owner dont have token account");
+    if (!destination) return fail(destination.error());
+    auto instruction = spl::tokenMintTo(destination->program, mint, destination->address, payer, amount);
+    if (!instruction) return fail(instruction.error());
+    return sendSigned(node, *instruction, payer, pass);
+}
+
+std::expected<std::string, TokenFailure> invokeTokenContract(const SolNode& node, const tx::PublicKey& mint,
+                                                             const std::string& name,
+                                                             const std::vector<std::string>& params,
+                                                             const tx::PublicKey& payer, const std::string& pass) {
+    const bool known = name == "transfer" || name == "createTokenAccount" || name == "mintTo";
+    const std::size_t needed = name == "createTokenAccount" ? 1 : 2;
+    if (!known || params.size() < needed) return std::unexpected(TokenFailure{1, GetMsgByCode(19)});
+
+    // Every parameter is read before the node is asked anything.
+    auto owner = roleAddress(params[0], "owner");
+    if (!owner) return std::unexpected(TokenFailure{19, owner.error().message});
+    std::uint64_t amount = 0;
+    if (needed == 2) {
+        auto parsed = spl::parseTokenAmount(params[1]);
+        if (!parsed) return std::unexpected(TokenFailure{1, parsed.error().message});
+        amount = *parsed;
+    }
+
+    Result<std::string> sent;
+    if (name == "transfer") {
+        sent = transfer(node, mint, payer, *owner, amount, pass);
+    } else if (name == "createTokenAccount") {
+        sent = createTokenAccount(node, mint, *owner, payer, pass);
+    } else {
+        sent = mintTo(node, mint, *owner, payer, amount, pass);
+    }
+    if (!sent) return std::unexpected(TokenFailure{1, sent.error().message});
+    return *sent;
+}
+
+}  // namespace mistrova::solchain
