@@ -31,6 +31,16 @@ function requireFile(file, what) {
 
 let programScript;
 
+// A request's argument list as the page wrote it; a text that is not a JSON
+// list is kept as it came (the host refuses it).
+function argumentTexts(args) {
+    try {
+        return JSON.parse(args);
+    } catch (error) {
+        return args;
+    }
+}
+
 // The wire token the harness settles calls with, as the window does; page
 // scripts do not know it.
 const WIRE_TOKEN = randomBytes(16).toString('hex');
@@ -65,7 +75,8 @@ export function launchBrowser() {
 
 // A fresh browser context and a fresh host; the page is shown and has begun
 // its start when this resolves. `calls` records the name of every native
-// call the page makes (the tests' own calls to the host are not in it).
+// call the page makes (the tests' own calls to the host are not in it), and
+// `requests` each such call's name with its argument texts.
 // `holdCalls()` keeps the page's calls from the host until the function it
 // answers is called (they are recorded at once and sent in order then), so
 // a test can look at the page while a call is under way.
@@ -84,11 +95,13 @@ export async function openMainPage(browser, hostOptions = {}) {
     const page = await context.newPage();
     const pageErrors = [];
     const calls = [];
+    const requests = [];
     let held = null;
     page.on('pageerror', (error) => pageErrors.push(error.message));
     await page.exposeBinding('__mistrovaPost', async (source, text) => {
         const request = JSON.parse(text);
         calls.push(request.name);
+        requests.push({ name: request.name, args: argumentTexts(request.args) });
         if (held) await held;
         const answer = await host.request(request);
         await source.page.evaluate(([id, status, result, token]) => window.__mistrovaSettle(id, status, result, token),
@@ -102,6 +115,7 @@ export async function openMainPage(browser, hostOptions = {}) {
         host,
         pageErrors,
         calls,
+        requests,
         msg: (code) => host.call('doGetMsg', String(code)),
         holdCalls() {
             let release;
@@ -146,6 +160,7 @@ export async function startedPage(browser, t, { settings = {}, prepare } = {}) {
     await closeDialog(page);
     await callsSettled(page);
     session.calls.length = 0;
+    session.requests.length = 0;
     return session;
 }
 
