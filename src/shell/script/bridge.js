@@ -19,11 +19,33 @@
     let lastCall = 0;
     const pending = Object.create(null);
 
+    // The page learns when calls are under way: "mistrova-busy" on the window
+    // when the first call starts, "mistrova-idle" when the last has ended (the
+    // shell shows its working indicator from these). They tell nothing else.
+    const dispatch = typeof window.dispatchEvent === 'function' ? window.dispatchEvent.bind(window) : null;
+    const EventOf = typeof Event === 'function' ? Event : null;
+    let underWay = 0;
+    function signal(type) {
+        if (dispatch === null || EventOf === null) return;
+        try {
+            dispatch(new EventOf(type));
+        } catch (e) {
+            // a listener's failure is not the call's
+        }
+    }
+    function started() {
+        if (++underWay === 1) signal('mistrova-busy');
+    }
+    function ended() {
+        if (--underWay === 0) signal('mistrova-idle');
+    }
+
     function settle(callNumber, status, result, answerToken) {
         if (answerToken !== token) return;
         const call = pending[callNumber];
         if (call === undefined) return;
         delete pending[callNumber];
+        ended();
         if (status === 0) call.resolve(result);
         else call.reject(result);
     }
@@ -33,10 +55,12 @@
             const callNumber = ++lastCall;
             return new PromiseOf((resolve, reject) => {
                 pending[callNumber] = { resolve, reject };
+                started();
                 try {
                     post(stringify({ id: callNumber, name: name, args: stringify(args), token: token }));
                 } catch (e) {
                     delete pending[callNumber];
+                    ended();
                     reject(String(e && e.message ? e.message : e));
                 }
             });
