@@ -1,0 +1,162 @@
+// SPL tokens on the contract pages in a real browser, against the real
+// native side and the real Solana runtime behind the test node: a mint is
+// registered on the contract asset page, its row opens the invoke page,
+// "mintInfo" is read, and tokens are minted and sent with the password.
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { SolanaTestNode } from '../peers/scripts/solana-test-node.mjs';
+import {
+    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, launchBrowser, rowAction, startedPage,
+    waitForDialog,
+} from './harness.mjs';
+
+const SOURCE_DIR = process.env.MISTROVA_SOURCE_DIR ?? path.resolve(import.meta.dirname, '..', '..');
+const peers = createRequire(path.join(SOURCE_DIR, 'tests/peers/package.json'));
+const web3 = peers('@solana/web3.js');
+const bs58 = peers('bs58').default ?? peers('bs58');
+const PASS = 'sol-pass-123';
+
+let browser;
+let node;
+
+before(async () => {
+    node = await SolanaTestNode.start();
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+    await node?.stop();
+});
+
+// The main page on Solana with one imported, funded account selected and an
+// empty contract folder.
+async function started(t) {
+    const folder = mkdtempSync(path.join(os.tmpdir(), 'mistrova-spl-'));
+    t.after(() => rmSync(folder, { recursive: true, force: true }));
+    const pair = web3.Keypair.generate();
+    const owner = pair.publicKey.toBase58();
+    const s = await startedPage(browser, t, {
+        settings: { solAddress: node.url, contractDir: folder },
+        async prepare(host) {
+            await host.call('doChangeNet', 'Solana');
+            const imported = JSON.parse(await host.call('doImportAccount', PASS, 'minter', bs58.encode(pair.secretKey)));
+            assert.equal(imported.Code, 0, imported.Msg);
+        },
+    });
+    await node.airdrop(owner, 2_000_000_000n);
+    await s.page.locator('#main_net').selectOption('Solana');
+    await waitForDialog(s.page, await s.msg(0));
+    await closeDialog(s.page);
+    await s.page.waitForFunction((address) => document.getElementById('add').value === address, owner);
+    await callsSettled(s.page);
+    return { ...s, owner };
+}
+
+// The id number of the contract row showing `address`.
+async function rowOf(page, address) {
+    await page.waitForFunction((wanted) => Array.from(document.querySelectorAll('#assetTable tr[data-registered]'))
+        .some((row) => document.getElementById('address' + row.dataset.registered)?.value === wanted), address);
+    return page.evaluate((wanted) => Array.from(document.querySelectorAll('#assetTable tr[data-registered]'))
+        .find((row) => document.getElementById('address' + row.dataset.registered).value === wanted)
+        .dataset.registered, address);
+}
+
+async function balanceShown(page, n, text) {
+    await page.waitForFunction(([id, want]) => document.getElementById(id)?.value === want, [`balance${n}`, text]);
+}
+
+async function chooseFunction(page, name) {
+    const index = await page.evaluate((wanted) => Array.from(document.getElementById('contractFunc').options)
+        .findIndex((o) => o.text === wanted), name);
+    assert.ok(index >= 0, `function ${name} offered`);
+    await page.locator('#contractFunc').selectOption({ index });
+}
+
+// Sends the chosen write with the inputs and the password; answers the
+// transaction id the dialog shows.
+async function send(s, name, inputs, pass = PASS) {
+    const { page } = s;
+    await chooseFunction(page, name);
+    for (const [i, value] of inputs.entries()) await page.locator(`#invokecontract_in${i}`).fill(value);
+    await page.locator('#invokecontract_ass').fill(pass);
+    await page.locator('#invokecontract_invoke').click();
+    const prefix = `${await s.msg(34)} : `;
+    const text = await dialogStartingWith(page, prefix);
+    await closeDialog(page);
+    assert.equal(await page.locator('#invokecontract_ass').inputValue(), '', 'the password is emptied once used');
+    const signature = text.slice(prefix.length);
+    assert.match(signature, /^[1-9A-HJ-NP-Za-km-z]{86,88}$/);
+    return signature;
+}
+
+test('on Solana: register a mint, read it, mint and send tokens from its row', async (t) => {
+    const s = await started(t);
+    const { page, host, owner } = s;
+    const mint = await node.createMint({ decimals: 2, mintAuthority: owner });
+    const receiver = web3.Keypair.generate().publicKey.toBase58();
+
+    // Registered as "SPL" on the contract asset page.
+    await page.locator('#contractasset').click();
+    await page.waitForFunction(() => getCurrentPage() === 'contractasset' && document.getElementById('contractasset_add'));
+    await callsSettled(page);
+    await page.locator('#contractasset_add').click();
+    const added = await page.evaluate(() => document.querySelector('#assetTable select').id.slice('type'.length));
+    assert.deepEqual(await page.evaluate((id) => Array.from(document.getElementById(id).options, (o) => o.value),
+        `type${added}`), ['SPL']);
+    await page.locator(`#address${added}`).fill(mint);
+    await page.locator(`#name${added}`).fill('Gold <b>coin</b>');
+    await page.locator(`#contractasset_importbutton${added}`).click();
+    await waitForDialog(page, await s.msg(0));
+    await closeDialog(page);
+    const row = await rowOf(page, mint);
+    assert.equal(await page.locator(`#name${row}`).inputValue(), 'Gold <b>coin</b>');
+    assert.equal(await page.locator('#assetTable b').count(), 0);
+    await balanceShown(page, row, `${await s.msg(1)}:${await s.msg(43)}`);
+
+    // The row's menu opens the invoke page with the mint; the SPL ABI reads it.
+    await rowAction(page, `contractasset_button${row}`, 'Inovke');
+    await page.waitForFunction((address) => getCurrentPage() === 'invokecontract'
+        && document.getElementById('caddress').value === address
+        && document.getElementById('abiFile').options.length > 1, mint);
+    await callsSettled(page);
+    assert.deepEqual(await page.evaluate(() => Array.from(document.getElementById('abiFile').options, (o) => o.value)),
+        ['', 'SPL']);
+    await page.locator('#abiFile').selectOption('SPL');
+    await callsSettled(page);
+    await chooseFunction(page, 'mintInfo');
+    await page.locator('#invokecontract_invoke').click();
+    await page.waitForFunction(() => document.getElementById('invokecontract_out5')?.value !== '');
+    const info = await page.evaluate(() => Array.from(document.querySelectorAll('#outTable input'), (f) => f.value));
+    assert.deepEqual(info, ['Token', owner, '0', '2', 'true', 'null']);
+
+    // Accounts, minting and a transfer, each with the password.
+    await send(s, 'createTokenAccount', [owner]);
+    await send(s, 'mintTo', [owner, '1000']);
+    await send(s, 'createTokenAccount', [receiver]);
+
+    // A wrong password sends nothing.
+    await chooseFunction(page, 'transfer');
+    await page.locator('#invokecontract_in0').fill(receiver);
+    await page.locator('#invokecontract_in1').fill('250');
+    await page.locator('#invokecontract_ass').fill('wrong-pass');
+    await page.locator('#invokecontract_invoke').click();
+    await waitForDialog(page, `${await s.msg(1)}:could not decrypt key with given password`);
+    await closeDialog(page);
+
+    await send(s, 'transfer', [receiver, '250']);
+    const balance = async (who) => JSON.parse(JSON.parse(await host.call('doReadContract', owner, mint, 'SPL',
+        'balanceOf', JSON.stringify([who]))).Msg);
+    assert.deepEqual(await balance(owner), ['750']);
+    assert.deepEqual(await balance(receiver), ['250']);
+
+    // Back on the asset page the balance is the owner's, in base units.
+    await page.locator('#contractasset').click();
+    const again = await rowOf(page, mint);
+    await balanceShown(page, again, '750');
+    await assertNoPageErrors(s);
+});
