@@ -89,10 +89,16 @@ export function uintArgument(value) {
     return BigInt(value).toString(16).padStart(64, '0');
 }
 
+// The node mines each transaction as it comes, but may answer its hash a
+// moment before the receipt is there.
 export async function receiptOf(anvil, hash) {
-    const receipt = await anvil.rpc('eth_getTransactionReceipt', [hash]);
-    assert.ok(receipt, `a receipt for ${hash}`);
-    return receipt;
+    const deadline = Date.now() + 10000;
+    for (;;) {
+        const receipt = await anvil.rpc('eth_getTransactionReceipt', [hash]);
+        if (receipt) return receipt;
+        assert.ok(Date.now() < deadline, `no receipt for ${hash}`);
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
 }
 
 // Deploys creation code (with its encoded arguments) from the first

@@ -1,0 +1,394 @@
+// The invoke page in a real browser, against the real native side and a
+// real Ethereum node (anvil), with contracts compiled by solc.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { DEV, PASS } from '../interop/fixtures.mjs';
+import { Anvil } from './anvil.mjs';
+import {
+    compileContracts, contractFiles, contractFolder, deployDirect, MARKUP, receiptOf, uintArgument,
+} from './contract_fixture.mjs';
+import {
+    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, launchBrowser, rowAction, startedPage,
+    waitForDialog,
+} from './harness.mjs';
+
+const SOURCE_DIR = process.env.MISTROVA_SOURCE_DIR ?? path.resolve(import.meta.dirname, '..', '..');
+
+let browser;
+let anvil;
+let compiled;
+
+before(async () => {
+    compiled = compileContracts();
+    anvil = await Anvil.start();
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+    await anvil?.stop();
+});
+
+// An ABI in which the node side and the page pick different entries for
+// "pair": the untyped entry (a function, as the ABI format has it) comes
+// first and declares one output, the page lists only the typed entry, with
+// two. The contract answers both words; the native side reads one.
+const PAIR_ABI = [
+    { name: 'pair', inputs: [], outputs: [{ name: 'first', type: 'uint256' }], stateMutability: 'view' },
+    {
+        type: 'function', name: 'pair', inputs: [], stateMutability: 'view',
+        outputs: [{ name: 'first', type: 'uint256' }, { name: 'second', type: 'uint256' }],
+    },
+];
+
+// The contract folder of these tests, the TestToken (1.5 tokens of 6
+// decimals, all the deployer's) and the Probe on the chain, and the main page
+// in English with the first development account imported and selected.
+async function started(t, { prepare, files = {} } = {}) {
+    const folder = contractFolder(t, {
+        ...contractFiles(compiled, ['TestToken', 'Probe']),
+        'Pair.abi': JSON.stringify(PAIR_ABI),
+        ...files,
+    });
+    const token = await deployDirect(anvil, compiled.TestToken.bin, uintArgument(1500000));
+    const probe = await deployDirect(anvil, compiled.Probe.bin);
+    const session = await startedPage(browser, t, {
+        settings: { ethAddress: anvil.url, contractDir: folder },
+        async prepare(host) {
+            assert.equal(JSON.parse(await host.call('doImportAccount', PASS, 'dev', DEV[0].key)).Code, 0);
+            if (prepare) await prepare(host, { token, probe });
+        },
+    });
+    const { page } = session;
+    await page.locator('#qianbao').click();
+    await page.waitForFunction(() => document.getElementById('add').options.length === 1);
+    await callsSettled(page);
+    session.calls.length = 0;
+    session.requests.length = 0;
+    return { ...session, token, probe };
+}
+
+async function openInvoke(page) {
+    await page.locator('#tools').click();
+    await page.locator('#main_invoke').click();
+    await page.waitForFunction(() => getCurrentPage() === 'invokecontract'
+        && document.getElementById('page_invokecontract')?.style.display !== 'none'
+        && document.getElementById('invokecontract_load')?.textContent === 'Load'
+        && document.getElementById('abiFile').options.length > 0);
+    await callsSettled(page);
+}
+
+const options = (page, id, what = 'value') => page.evaluate(([selectId, key]) => Array.from(
+    document.getElementById(selectId).options, (o) => o[key]), [id, what]);
+
+// The rows of a form below its two header rows: [name, value, type, placeholder].
+const formRows = (page, id) => page.evaluate((tableId) => Array.from(document.getElementById(tableId).rows)
+    .slice(2).map((row) => {
+        const field = row.cells[1].querySelector('input');
+        return [row.cells[0].textContent, field.value, row.cells[2].textContent, field.placeholder];
+    }), id);
+
+const shown = (page, id) => page.evaluate((blockId) => {
+    const block = document.getElementById(blockId);
+    return getComputedStyle(block).display !== 'none' && block.getBoundingClientRect().height > 0;
+}, id);
+
+async function chooseAbi(page, name) {
+    await page.locator('#abiFile').selectOption(name);
+    await callsSettled(page);
+}
+
+// Chooses the function by its shown name (the first of that name).
+async function chooseFunction(page, name) {
+    const index = await page.evaluate((wanted) => Array.from(document.getElementById('contractFunc').options)
+        .findIndex((o) => o.text === wanted), name);
+    assert.ok(index >= 0, `function ${name} offered`);
+    await page.locator('#contractFunc').selectOption({ index });
+}
+
+async function fillInputs(page, values) {
+    for (const [i, value] of values.entries()) await page.locator(`#invokecontract_in${i}`).fill(value);
+}
+
+const outputs = (page) => page.evaluate(() => Array.from(document.querySelectorAll('#outTable input'), (f) => f.value));
+
+function requestsOf(session, name) {
+    return session.requests.filter((r) => r.name === name).map((r) => r.args);
+}
+
+// The hash the dialog shows after the text of code 34.
+async function sentHash(session) {
+    const prefix = `${await session.msg(34)} : `;
+    const text = await dialogStartingWith(session.page, `${prefix}0x`);
+    const hash = text.slice(prefix.length);
+    assert.match(hash, /^0x[0-9a-f]{64}$/);
+    assert.equal((await receiptOf(anvil, hash)).status, '0x1');
+    return hash;
+}
+
+async function read(host, contract, abi, name, args) {
+    const answer = JSON.parse(await host.call('doReadContract', DEV[0].address, contract, abi, name, JSON.stringify(args)));
+    assert.equal(answer.Code, 0, answer.Msg);
+    return JSON.parse(answer.Msg);
+}
+
+test('invoke page: the ABI choices; a view function is queried and its outputs filled; code 32 for a missing one',
+    async (t) => {
+        const s = await started(t);
+        const { page, host, token } = s;
+        await openInvoke(page);
+
+        const abis = JSON.parse(JSON.parse(await host.call('doGetAbiFile')).Msg);
+        assert.deepEqual([...abis].sort(), ['Pair.abi', 'Probe.abi', 'TestToken.abi']);
+        assert.deepEqual(await options(page, 'abiFile'), ['', 'ERC20', 'ERC721', ...abis]);
+        assert.deepEqual(await options(page, 'contractFunc'), [], 'no ABI, no function');
+        assert.equal(await page.locator('#invokecontract_invoke').textContent(), 'Query');
+        assert.equal(await shown(page, 'outTableDiv'), false);
+        assert.equal(await shown(page, 'assDiv'), false);
+
+        // No function: code 31; no address: code 29; neither reaches the node.
+        await page.locator('#caddress').fill(token);
+        await page.locator('#invokecontract_invoke').click();
+        await waitForDialog(page, await s.msg(31));
+        await closeDialog(page);
+
+        // The built-in token ABI offers its functions in ABI order.
+        await chooseAbi(page, 'ERC20');
+        const erc20 = JSON.parse(JSON.parse(await host.call('doLoadABI', 'ERC20')).Msg);
+        assert.deepEqual(await options(page, 'contractFunc', 'text'),
+            erc20.filter((e) => e.type === 'function').map((e) => e.name));
+        await chooseFunction(page, 'balanceOf');
+        const balanceOf = erc20.find((e) => e.name === 'balanceOf');
+        assert.equal(await page.locator('#invokecontract_invoke').textContent(), 'Query');
+        assert.equal(await shown(page, 'outTableDiv'), true);
+        assert.equal(await shown(page, 'assDiv'), false);
+        assert.deepEqual(await formRows(page, 'paramterTable'), [[balanceOf.inputs[0].name, '', 'address', '0x…']]);
+        assert.deepEqual(await formRows(page, 'outTable'), balanceOf.outputs.map((o) => [o.name, '', o.type, '']));
+
+        await page.locator('#caddress').fill('');
+        await page.locator('#invokecontract_invoke').click();
+        await waitForDialog(page, await s.msg(29));
+        await closeDialog(page);
+        assert.deepEqual(requestsOf(s, 'doReadContract'), []);
+
+        // Read in whole tokens through the built-in ABI, in base units through the file.
+        await page.locator('#caddress').fill(token);
+        await fillInputs(page, [DEV[0].address]);
+        await page.locator('#invokecontract_invoke').click();
+        await page.waitForFunction(() => document.getElementById('invokecontract_out0').value !== '');
+        assert.deepEqual(await outputs(page), ['1.5']);
+        assert.deepEqual(requestsOf(s, 'doReadContract'),
+            [[DEV[0].address, token, 'ERC20', 'balanceOf', JSON.stringify([DEV[0].address])]]);
+        await chooseAbi(page, 'TestToken.abi');
+        await chooseFunction(page, 'balanceOf');
+        await fillInputs(page, [DEV[0].address]);
+        await page.locator('#invokecontract_invoke').click();
+        await page.waitForFunction(() => document.getElementById('invokecontract_out0').value === '1500000');
+
+        // A function without inputs is called with "[]".
+        s.requests.length = 0;
+        await chooseFunction(page, 'name');
+        assert.deepEqual(await formRows(page, 'paramterTable'), []);
+        await page.locator('#invokecontract_invoke').click();
+        await page.waitForFunction(() => document.getElementById('invokecontract_out0').value === 'Test Token');
+        assert.deepEqual(requestsOf(s, 'doReadContract'), [[DEV[0].address, token, 'TestToken.abi', 'name', '[]']]);
+
+        // Two outputs, one answered: the first filled, code 32 shown.
+        await page.locator('#caddress').fill(s.probe);
+        await chooseAbi(page, 'Pair.abi');
+        assert.deepEqual(await options(page, 'contractFunc', 'text'), ['pair']);
+        assert.deepEqual(await formRows(page, 'outTable'), [['first', '', 'uint256', ''], ['second', '', 'uint256', '']]);
+        await page.locator('#invokecontract_invoke').click();
+        await waitForDialog(page, await s.msg(32));
+        assert.deepEqual(await outputs(page), ['7', '']);
+        await closeDialog(page);
+
+        // A failing read shows its reason and leaves the outputs empty.
+        await page.locator('#caddress').fill('0x' + '00'.repeat(19) + '01');
+        await page.locator('#invokecontract_invoke').click();
+        await waitForDialog(page, `${await s.msg(25)}:result null`);
+        assert.deepEqual(await outputs(page), ['', '']);
+        await assertNoPageErrors(s);
+    });
+
+// The call data a standard Ethereum library makes of the page texts.
+function referenceCall(signature, args) {
+    const out = execFileSync('node', [path.join(SOURCE_DIR, 'tests/peers/scripts/abi-encode.mjs')],
+        { input: JSON.stringify([{ signature, args }]), encoding: 'utf8' });
+    return JSON.parse(out)[0].data;
+}
+
+test('invoke page: a writing function asks for the password, sends once, and carries a bool and an array',
+    async (t) => {
+        const s = await started(t);
+        const { page, host, token, probe } = s;
+        await openInvoke(page);
+        await page.locator('#caddress').fill(token);
+        await chooseAbi(page, 'ERC20');
+        await chooseFunction(page, 'transfer');
+        assert.equal(await page.locator('#invokecontract_invoke').textContent(), 'Invoke');
+        assert.equal(await shown(page, 'assDiv'), true);
+        assert.equal(await shown(page, 'outTableDiv'), false);
+        assert.equal(await page.locator('#invokecontract_acc').textContent(), 'Password');
+        await fillInputs(page, [DEV[1].address, '0.5']);
+
+        // No password: code 33, nothing sent.
+        await page.locator('#invokecontract_invoke').click();
+        await waitForDialog(page, await s.msg(33));
+        assert.deepEqual(requestsOf(s, 'doInvokeContract'), []);
+        await closeDialog(page);
+
+        // A double click sends once: half a token in base units.
+        const nonce = BigInt(await anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']));
+        await page.locator('#invokecontract_ass').fill(PASS);
+        await page.locator('#invokecontract_invoke').dblclick();
+        await sentHash(s);
+        assert.deepEqual(requestsOf(s, 'doInvokeContract'),
+            [[DEV[0].address, token, 'ERC20', 'transfer', JSON.stringify([DEV[1].address, '0.5']), PASS]]);
+        assert.equal(BigInt(await anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest'])), nonce + 1n);
+        assert.deepEqual(await read(host, token, 'TestToken.abi', 'balanceOf', [DEV[1].address]), ['500000']);
+        assert.equal(await page.locator('#invokecontract_ass').inputValue(), '', 'the password is emptied once used');
+        await closeDialog(page);
+
+        // A bool and an array, each typed in its text form, reach the chain as such.
+        await page.locator('#caddress').fill(probe);
+        await chooseAbi(page, 'Probe.abi');
+        await chooseFunction(page, 'setAll');
+        assert.deepEqual(await formRows(page, 'paramterTable'),
+            [['f', '', 'bool', 'true / false'], ['list', '', 'address[]', '["0x…","0x…"]']]);
+        const list = JSON.stringify([DEV[0].address, DEV[1].address]);
+        await fillInputs(page, ['true', list]);
+        await page.locator('#invokecontract_ass').fill(PASS);
+        await page.locator('#invokecontract_invoke').click();
+        const hash = await sentHash(s);
+        const tx = await anvil.rpc('eth_getTransactionByHash', [hash]);
+        assert.equal(tx.to, probe.toLowerCase());
+        assert.equal(tx.input, referenceCall('setAll(bool,address[])', ['true', [DEV[0].address, DEV[1].address]]));
+        await closeDialog(page);
+
+        // Read back on the page: a view function with two outputs.
+        await chooseFunction(page, 'state');
+        assert.deepEqual(await formRows(page, 'outTable'), [['f', '', 'bool', ''], ['list', '', 'address[]', '']]);
+        await page.locator('#invokecontract_invoke').click();
+        await page.waitForFunction(() => document.getElementById('invokecontract_out1').value !== '');
+        assert.deepEqual(await outputs(page), ['true', list]);
+
+        // A writing function without inputs: sent with "[]", its fee estimated first.
+        await chooseFunction(page, 'bump');
+        assert.deepEqual(await formRows(page, 'paramterTable'), []);
+        await page.locator('#invokecontract_estimate').click();
+        await page.waitForFunction(() => document.getElementById('invokecontract_input_fee').value !== '');
+        const bump = compiled.Probe.abi.find((e) => e.name === 'bump');
+        assert.equal(await page.locator('#invokecontract_input_fee').inputValue(),
+            JSON.parse(await host.call('doInvokeEstimate', DEV[0].address, probe, JSON.stringify([bump]), '[]')).Msg);
+        await page.locator('#invokecontract_ass').fill(PASS);
+        await page.locator('#invokecontract_invoke').click();
+        await sentHash(s);
+        assert.deepEqual(requestsOf(s, 'doInvokeContract').at(-1), [DEV[0].address, probe, 'Probe.abi', 'bump', '[]', PASS]);
+        assert.deepEqual(await read(host, probe, 'Probe.abi', 'bumps', []), ['1']);
+        await closeDialog(page);
+
+        // A value of the wrong form comes back from the native side; nothing is sent.
+        await chooseFunction(page, 'setAll');
+        await fillInputs(page, ['yes', list]);
+        await page.locator('#invokecontract_ass').fill(PASS);
+        const before = await anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']);
+        await page.locator('#invokecontract_invoke').click();
+        await dialogStartingWith(page, `${await s.msg(24)}:`);
+        assert.equal(await anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']), before);
+        assert.equal(await page.locator('#invokecontract_ass').inputValue(), '');
+        await assertNoPageErrors(s);
+    });
+
+test('invoke page: a contract row fills the address; the Tools menu re-shows the kept page with the row\'s address',
+    async (t) => {
+        const s = await started(t, {
+            async prepare(host, { token }) {
+                const request = { type: 'ERC20', address: token, name: 'TTK', from: DEV[0].address };
+                assert.equal(JSON.parse(await host.call('doImportContract', JSON.stringify(request))).Code, 0);
+            },
+        });
+        const { page, token } = s;
+
+        // Opened from the menu first: nothing handed over, an empty address.
+        await openInvoke(page);
+        assert.equal(await page.locator('#caddress').inputValue(), '');
+        await page.evaluate(() => { document.getElementById('page_invokecontract').dataset.kept = 'yes'; });
+        await chooseAbi(page, 'ERC20');
+        await chooseFunction(page, 'balanceOf');
+
+        // From the contract row: the kept page shows the row's address.
+        await page.locator('#contractasset').click();
+        await page.waitForFunction(() => document.getElementById('address0')?.value !== undefined);
+        await rowAction(page, 'contractasset_button0', 'Inovke', { entries: ['Inovke', 'Delete'] });
+        await page.waitForFunction((address) => getCurrentPage() === 'invokecontract'
+            && document.getElementById('caddress').value === address, token);
+
+        // A typed address is replaced when the page is shown again from the menu.
+        await page.locator('#caddress').fill(DEV[1].address);
+        await page.locator('#qianbao').click();
+        await page.waitForFunction(() => getCurrentPage() === 'qianbao');
+        await openInvoke(page);
+        assert.equal(await page.locator('#caddress').inputValue(), token);
+        assert.equal(await page.evaluate(() => document.getElementById('page_invokecontract').dataset.kept), 'yes');
+        assert.equal(await page.locator('#abiFile').inputValue(), 'ERC20');
+        assert.equal(await page.locator('#contractFunc').locator('option:checked').textContent(), 'balanceOf');
+
+        // The kept page still works: the kept ABI and form query the token.
+        await fillInputs(page, [DEV[0].address]);
+        await page.locator('#invokecontract_invoke').click();
+        await page.waitForFunction(() => document.getElementById('invokecontract_out0').value === '1.5');
+        await assertNoPageErrors(s);
+    });
+
+test('invoke page: ABI names and types are text; an ABI that is not JSON shows why and empties the forms',
+    async (t) => {
+        const hostile = [{
+            type: 'function', name: MARKUP, stateMutability: 'view',
+            inputs: [{ name: MARKUP, type: `uint256${MARKUP}` }, { name: 'rows', type: 'uint256[][]' }],
+            outputs: [{ name: MARKUP, type: 'tuple[]', components: [{ name: 'a', type: 'bytes' }, { name: 'b', type: MARKUP }] }],
+        }];
+        const s = await started(t, { files: { 'Hostile.abi': JSON.stringify(hostile), 'Broken.abi': '[{"type":' } });
+        const { page } = s;
+        await openInvoke(page);
+        await chooseAbi(page, 'Hostile.abi');
+        assert.deepEqual(await options(page, 'contractFunc', 'text'), [MARKUP]);
+        assert.deepEqual(await formRows(page, 'paramterTable'), [
+            [MARKUP, '', `uint256${MARKUP}`, '…'],
+            ['rows', '', 'uint256[][]', '[["1","1"],["1","1"]]'],
+        ]);
+        assert.deepEqual(await formRows(page, 'outTable'), [[MARKUP, '', `tuple(bytes,${MARKUP})[]`, '']]);
+        assert.equal(await page.locator('#page_invokecontract img').count(), 0);
+
+        const parserMessage = await page.evaluate(() => {
+            try {
+                JSON.parse('[{"type":');
+            } catch (error) {
+                return error.message;
+            }
+            return '';
+        });
+        await chooseAbi(page, 'Broken.abi');
+        await waitForDialog(page, parserMessage);
+        assert.deepEqual(await options(page, 'contractFunc'), []);
+        assert.deepEqual(await formRows(page, 'paramterTable'), []);
+        assert.deepEqual(await formRows(page, 'outTable'), []);
+        assert.equal(await shown(page, 'outTableDiv'), false);
+        assert.equal(await shown(page, 'assDiv'), false);
+        await closeDialog(page);
+
+        // A file that cannot be read: the reason, and no function of the previous ABI left.
+        await chooseAbi(page, 'Probe.abi');
+        assert.ok((await options(page, 'contractFunc')).length > 0);
+        await page.evaluate(() => {
+            const select = document.getElementById('abiFile');
+            select.appendChild(new Option('Missing.abi', 'Missing.abi'));
+        });
+        await chooseAbi(page, 'Missing.abi');
+        await dialogStartingWith(page, `${await s.msg(20)}:`);
+        assert.deepEqual(await options(page, 'contractFunc'), []);
+        assert.deepEqual(await formRows(page, 'paramterTable'), []);
+        await assertNoPageErrors(s);
+    });
