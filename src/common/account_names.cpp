@@ -6,6 +6,7 @@
 #include "accounts/keystore/keystore.h"
 #include "base/diagnostics.h"
 #include "common/account_key.h"
+#include "common/address_qr.h"
 #include "common/config.h"
 #include "common/files.h"
 #include "common/json_text.h"
@@ -65,6 +66,8 @@ std::string accountsList(const std::string& type, const std::vector<accounts::Ac
         row["type"] = type;
         row["address"] = address;
         row["name"] = name == names.end() ? std::string() : name->second;
+        // The address as a QR code for receiving (shown by the transfer page).
+        if (auto qr = addressQrDataUrl(address)) row["qr"] = std::move(*qr);
         rows.push_back(std::move(row));
     }
     nlohmann::ordered_json list;

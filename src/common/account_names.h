@@ -25,8 +25,9 @@ namespace mistrova {
 [[nodiscard]] std::string newNamedAccount(accounts::keystore::KeyStore* ks, const std::string& pass,
                                           const std::string& walletName);
 
-// {"accounts":[{"type":type,"address","name"}...]} in the given order, a
-// missing name as the empty text; the empty text for no accounts.
+// {"accounts":[{"type":type,"address","name","qr"}...]} in the given order,
+// a missing name as the empty text; "qr" is the address's QR code as an
+// image data URL (common/address_qr.h). The empty text for no accounts.
 [[nodiscard]] std::string accountsList(const std::string& type, const std::vector<accounts::AccountPtr>& accounts);
 
 // The envelope of a rename: code 0, 6 when the name is taken (also by this

@@ -60,6 +60,88 @@ function qianbao_addRow(table, i, account) {
     button.onmouseleave = (event) => qianbao_hideFunc(event, i);
     cells.push(button);
     for (const element of cells) row.insertCell(-1).appendChild(element);
+    row.cells[1].style.whiteSpace = 'nowrap';
+    row.cells[1].appendChild(qianbao_copyButton(i));
+}
+
+// The copy button beside each address: puts exactly the address on the
+// clipboard, then shows a tick for a moment.
+function qianbao_copyButton(i) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.id = 'qianbao_copy' + i;
+    button.dataset.icon = 'copy';
+    button.appendChild(qianbao_icon('copy'));
+    Object.assign(button.style, {
+        width: '30px', height: '29px', marginLeft: '4px', padding: '0', verticalAlign: 'bottom', cursor: 'pointer',
+    });
+    gGetMainRes('main_copy').then((label) => {
+        button.title = label || 'Copy';
+        button.setAttribute('aria-label', button.title);
+    }, () => {});
+    button.onclick = () => qianbao_copyAddress(i);
+    return button;
+}
+
+// Drawn, not a font glyph, so that it shows whatever fonts are installed:
+// two overlapping sheets for "copy", a tick for "copied".
+function qianbao_icon(kind) {
+    const ns = 'http://www.w3.org/2000/svg';
+    const svg = document.createElementNS(ns, 'svg');
+    svg.setAttribute('viewBox', '0 0 16 16');
+    svg.setAttribute('width', '16');
+    svg.setAttribute('height', '16');
+    svg.setAttribute('aria-hidden', 'true');
+    const shapes = kind === 'copy'
+        ? [['rect', { x: '5.5', y: '5.5', width: '8', height: '9', rx: '1' }],
+            ['path', { d: 'M3.5 11V2.5a1 1 0 0 1 1-1H11' }]]
+        : [['path', { d: 'M2.5 8.5l3.5 3.5 7.5-8' }]];
+    for (const [tag, attributes] of shapes) {
+        const shape = document.createElementNS(ns, tag);
+        for (const [name, value] of Object.entries(attributes)) shape.setAttribute(name, value);
+        shape.setAttribute('fill', 'none');
+        shape.setAttribute('stroke', 'currentColor');
+        shape.setAttribute('stroke-width', '1.5');
+        svg.appendChild(shape);
+    }
+    return svg;
+}
+
+function qianbao_setIcon(button, kind) {
+    button.dataset.icon = kind;
+    button.replaceChildren(qianbao_icon(kind));
+}
+
+async function qianbao_copyAddress(i) {
+    const field = qianbao_byId('address' + i);
+    const button = qianbao_byId('qianbao_copy' + i);
+    if (!field || !button || !field.value) return;
+    const copied = await qianbao_writeClipboard(field);
+    if (!copied) return;
+    qianbao_setIcon(button, 'copied');
+    setTimeout(() => qianbao_setIcon(button, 'copy'), 1500);
+}
+
+// The engine's clipboard interface, or, where it is missing or refuses, the
+// engine's copy command on the address field's whole text. Answers whether
+// the text went out.
+async function qianbao_writeClipboard(field) {
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+        try {
+            await navigator.clipboard.writeText(field.value);
+            return true;
+        } catch (error) {
+            // fall through to the copy command
+        }
+    }
+    const focused = document.activeElement;
+    field.focus();
+    field.select();
+    const copied = document.execCommand('copy');
+    field.setSelectionRange(0, 0);
+    if (focused && focused !== field && typeof focused.focus === 'function') focused.focus();
+    else field.blur();
+    return copied;
 }
 
 // The row's menu button stays disabled while its rename runs, and the menu

@@ -41,6 +41,27 @@ function transfer_stillCurrent(turn) {
         && transfer_byId('transfer_input_selectedAdd') !== null;
 }
 
+// The account list's picture of `address`: a data URL of an SVG image made
+// by the native side, or the empty text when there is none.
+function transfer_qrOf(accountsText, address) {
+    if (!accountsText) return '';
+    const list = JSON.parse(accountsText).accounts;
+    if (!Array.isArray(list)) return '';
+    const row = list.find((account) => account && account.address === address);
+    const qr = row ? row.qr : undefined;
+    return typeof qr === 'string' && qr.startsWith('data:image/svg+xml,') ? qr : '';
+}
+
+// Only an image: the URL is set as the source of an <img>, which draws it
+// and runs nothing in it.
+function transfer_showQr(url) {
+    const image = transfer_byId('transfer_qr');
+    if (!image) return;
+    if (url) image.src = url;
+    else image.removeAttribute('src');
+    image.hidden = !url;
+}
+
 async function transfer_fillFee(turn) {
     const fee = await doGetFee();
     if (!transfer_stillCurrent(turn)) return;
@@ -60,9 +81,15 @@ async function transfer_fill() {
     // cannot be read leaves balance and fee empty.
     for (const id of ['transfer_input_name', 'transfer_input_balance', 'transfer_input_fee']) transfer_set(id, '');
     gShowChainId('');
+    transfer_showQr('');
     // No account in the selector: nothing to look up (an empty address would
     // be read as the zero address and show its balance).
     if (!address) return;
+
+    // The QR code needs no node: it is there for receiving even offline.
+    const qr = transfer_qrOf(await doGetAccounts(), address);
+    if (!transfer_stillCurrent(turn)) return;
+    transfer_showQr(qr);
 
     const name = await doGetAccountName(address);
     if (!transfer_stillCurrent(turn)) return;

@@ -123,7 +123,7 @@ test('transfer page: fills on opening and on an account change, with labels and 
     // The shell's selector refills everything, the markup name shown as text.
     await page.locator('#add').selectOption(DEV[1].address);
     await waitForFill(page, await expectedFill(DEV[1].address, MARKUP_NAME));
-    assert.equal(await page.locator('#page_transfer img').count(), 0);
+    assert.equal(await page.locator('#page_transfer img:not(#transfer_qr)').count(), 0, 'no markup from the name');
     assert.equal(await page.locator('#main_chainid_text').textContent(), `链 ID ${ANVIL_CHAIN_ID}`);
 
     // Another page shows no chain id.
