@@ -1,12 +1,15 @@
 #pragma once
-// Password-based key derivation: scrypt (libsodium) and PBKDF2-HMAC-SHA256
-// (OpenSSL). Parameters come from key files that anyone may hand us, so they
-// are checked against fixed ceilings before anything is allocated.
+// Password-based key derivation: scrypt (our ROMix over OpenSSL's
+// PBKDF2-HMAC-SHA256, its table from the shared ScryptBufferPool) and
+// PBKDF2-HMAC-SHA256 (OpenSSL). Parameters come from key files that anyone
+// may hand us, so they are checked against fixed ceilings before anything
+// is allocated.
 #include <cstdint>
 #include <span>
 
 #include "base/error.h"
 #include "base/secure_bytes.h"
+#include "crypto/romix.h"
 
 namespace mistrova::crypto {
 
@@ -32,6 +35,25 @@ inline constexpr std::uint64_t kMaxDerivedKeyLength = 1024;
                                          std::span<const std::uint8_t> salt,
                                          std::uint64_t n, std::uint64_t r, std::uint64_t p,
                                          std::uint64_t dklen);
+
+// The same derivation with a chosen ROMix kernel (one of
+// availableRomixKernels()), so tests can hold every kernel against the reference.
+[[nodiscard]] Result<SecureBytes> scryptWithKernel(RomixKernel kernel, std::span<const std::uint8_t> password,
+                                                   std::span<const std::uint8_t> salt, std::uint64_t n,
+                                                   std::uint64_t r, std::uint64_t p, std::uint64_t dklen);
+
+// Benchmarks only: while one lives, scrypt() runs libsodium's derivation (the
+// one the program used before), so both costs can be shown in one run.
+class ScopedLibsodiumScryptForBench {
+public:
+    ScopedLibsodiumScryptForBench();
+    ~ScopedLibsodiumScryptForBench();
+    ScopedLibsodiumScryptForBench(const ScopedLibsodiumScryptForBench&) = delete;
+    ScopedLibsodiumScryptForBench& operator=(const ScopedLibsodiumScryptForBench&) = delete;
+
+private:
+    bool previous_;
+};
 
 [[nodiscard]] Result<SecureBytes> pbkdf2HmacSha256(std::span<const std::uint8_t> password,
                                                    std::span<const std::uint8_t> salt,

@@ -1,7 +1,16 @@
-// scrypt and PBKDF2 against RFC 7914, and the ceilings that keep a hostile
-// key file from taking the machine's memory or time.
+// scrypt and PBKDF2 against RFC 7914, the published key files and
+// libsodium, and the ceilings that keep a hostile key file from taking the
+// machine's memory or time.
 #include "crypto/kdf.h"
 
+#include <sodium.h>
+
+#include <array>
+#include <random>
+
+#include "crypto/keccak.h"
+#include "crypto/random.h"
+#include "crypto/romix.h"
 #include "key_test_support.h"
 
 namespace mistrova::crypto {
@@ -9,13 +18,105 @@ namespace {
 
 using keytest::bytesOf;
 
-TEST(Scrypt, Rfc7914Vector) {
-    // RFC 7914 section 12, third vector (r = 8, p = 16).
-    auto key = scrypt(bytesOf("password"), bytesOf("NaCl"), 1024, 8, 16, 64);
+// Every ROMix kernel this processor runs, each against the same references:
+// a fault in one kernel's layout or rotation cannot hide behind another.
+std::string kernelLabel(RomixKernel kernel) { return std::string(romixKernelName(kernel)); }
+
+TEST(Scrypt, Rfc7914VectorsOnEveryKernel) {
+    // RFC 7914 section 12. Its fourth vector (N = 2^20, r = 8) needs 1 GiB
+    // for the table alone and is refused by the memory ceiling below.
+    struct Case { const char* password; const char* salt; std::uint64_t n, r, p; const char* hex; };
+    const Case cases[] = {
+        {"", "", 16, 1, 1,
+         "77d6576238657b203b19ca42c18a0497f16b4844e3074ae8dfdffa3fede21442fcd0069ded0948f8326a753a0fc81f17"
+         "e8d3e0fb2e0d3628cf35e20c38d18906"},
+        {"password", "NaCl", 1024, 8, 16,
+         "fdbabe1c9d3472007856e7190d01e9fe7c6ad7cbc8237830e77376634b3731622eaf30d92e22a3886ff109279d9830da"
+         "c727afb94a83ee6d8360cbdfa2cc0640"},
+        {"pleaseletmein", "SodiumChloride", 16384, 8, 1,
+         "7023bdcb3afd7348461c06cd81fd38ebfda8fbba904f8e3ea9b543f6545da1f2d5432955613f0fcf62d49705242a9af9"
+         "e61e85dc0d651e40dfcf017b45575887"},
+    };
+    for (RomixKernel kernel : availableRomixKernels()) {
+        for (const Case& c : cases) {
+            auto key = scryptWithKernel(kernel, bytesOf(c.password), bytesOf(c.salt), c.n, c.r, c.p, 64);
+            ASSERT_TRUE(key.has_value()) << key.error().message;
+            EXPECT_EQ(toHex(key->span()), c.hex) << kernelLabel(kernel) << " N=" << c.n;
+        }
+    }
+    // And through the entry point the program calls.
+    auto key = scrypt({}, {}, 16, 1, 1, 64);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(toHex(key->span()), cases[0].hex);
+}
+
+// The published key files' derived keys, checked by their MAC: Keccak-256 of
+// the second half of the key and the cipher text. The scrypt file has
+// N = 2^18, r = 1, p = 8: eight ROMix passes over one 32 MiB table.
+TEST(Scrypt, PublishedKeyFileDerivationOnEveryKernel) {
+    const auto vectors = keytest::fixture("web3-secret-storage-v3.json");
+    const auto& crypto = vectors["scrypt"]["crypto"];
+    const auto& params = crypto["kdfparams"];
+    const auto salt = keytest::unhex(params["salt"].get<std::string>());
+    const auto cipherText = keytest::unhex(crypto["ciphertext"].get<std::string>());
+    const std::string password = vectors["password"].get<std::string>();
+    for (RomixKernel kernel : availableRomixKernels()) {
+        auto key = scryptWithKernel(kernel, bytesOf(password), salt, params["n"].get<std::uint64_t>(),
+                                    params["r"].get<std::uint64_t>(), params["p"].get<std::uint64_t>(), 32);
+        ASSERT_TRUE(key.has_value()) << key.error().message;
+        Keccak256 mac;
+        mac.update(key->span().subspan(16, 16));
+        mac.update(cipherText);
+        EXPECT_EQ(toHex(mac.finish()), crypto["mac"].get<std::string>()) << kernelLabel(kernel);
+    }
+}
+
+// libsodium stays the reference: a table of pseudo-random passwords, salts
+// and costs (a fixed seed, so a failure repeats), every kernel against it.
+TEST(Scrypt, EqualsLibsodiumOnRandomInputsOnEveryKernel) {
+    std::mt19937_64 rng(0x5c7e1d);
+    auto pick = [&](std::uint64_t lo, std::uint64_t hi) { return lo + rng() % (hi - lo + 1); };
+    auto randomBytes = [&](std::size_t size) {
+        std::vector<std::uint8_t> out(size);
+        for (auto& b : out) b = static_cast<std::uint8_t>(rng());
+        return out;
+    };
+    ensureSodium();
+    for (int i = 0; i < 16; ++i) {
+        const auto password = randomBytes(pick(0, 80));
+        const auto salt = randomBytes(pick(0, 64));
+        const std::uint64_t n = std::uint64_t{1} << pick(1, 12);
+        const std::uint64_t r = pick(1, 9);
+        const std::uint64_t p = pick(1, 3);
+        const std::uint64_t dklen = pick(32, 160);
+        std::vector<std::uint8_t> expected(dklen);
+        ASSERT_EQ(crypto_pwhash_scryptsalsa208sha256_ll(password.data(), password.size(), salt.data(), salt.size(), n,
+                                                        static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(p),
+                                                        expected.data(), expected.size()),
+                  0);
+        for (RomixKernel kernel : availableRomixKernels()) {
+            auto key = scryptWithKernel(kernel, password, salt, n, r, p, dklen);
+            ASSERT_TRUE(key.has_value()) << key.error().message;
+            EXPECT_EQ(toHex(key->span()), toHex(expected))
+                << kernelLabel(kernel) << " case " << i << ": N=" << n << " r=" << r << " p=" << p;
+        }
+    }
+}
+
+// The cost the program writes, once, through the entry point it calls:
+// the 256 MiB table only this size exercises (and 2 MiB pages) against libsodium.
+TEST(Scrypt, EqualsLibsodiumAtTheWrittenCost) {
+    const auto password = bytesOf("correct horse battery staple");
+    std::array<std::uint8_t, 32> salt{};
+    for (std::size_t i = 0; i < salt.size(); ++i) salt[i] = static_cast<std::uint8_t>(i * 37 + 1);
+    std::array<std::uint8_t, 32> expected{};
+    ensureSodium();
+    ASSERT_EQ(crypto_pwhash_scryptsalsa208sha256_ll(password.data(), password.size(), salt.data(), salt.size(),
+                                                    262144, 8, 1, expected.data(), expected.size()),
+              0);
+    auto key = scrypt(password, salt, 262144, 8, 1, 32);
     ASSERT_TRUE(key.has_value()) << key.error().message;
-    EXPECT_EQ(toHex(key->span()),
-              "fdbabe1c9d3472007856e7190d01e9fe7c6ad7cbc8237830e77376634b3731622eaf30d92e22a3886ff109279d9830da"
-              "c727afb94a83ee6d8360cbdfa2cc0640");
+    EXPECT_EQ(toHex(key->span()), toHex(expected));
 }
 
 TEST(Pbkdf2HmacSha256, Rfc7914Vector) {
@@ -25,15 +126,6 @@ TEST(Pbkdf2HmacSha256, Rfc7914Vector) {
     EXPECT_EQ(toHex(key->span()),
               "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39d77ef31"
               "7c71b845b1e30bd509112041d3a19783");
-}
-
-TEST(Scrypt, EmptyPasswordAndSaltAreAllowed) {
-    auto key = scrypt({}, {}, 16, 1, 1, 64);
-    ASSERT_TRUE(key.has_value());
-    // RFC 7914 section 12, first vector.
-    EXPECT_EQ(toHex(key->span()),
-              "77d6576238657b203b19ca42c18a0497f16b4844e3074ae8dfdffa3fede21442fcd0069ded0948f8326a753a0fc81f17"
-              "e8d3e0fb2e0d3628cf35e20c38d18906");
 }
 
 // Each refusal happens in the parameter check, before anything is allocated;
