@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: all bootstrap configure build run test bench clean package
+.PHONY: all bootstrap configure build run test bench clean fuzz test-sanitize package
 
 all: build
 
@@ -29,6 +29,17 @@ bench: build
 # The Debian package: $(BUILD)/mistrova_<version>_<arch>.deb (CPack).
 package: build
 	cmake --build $(BUILD) --target package
+
+# Every fuzz target for FUZZ_SECONDS (default 60) each, built with clang in
+# build-fuzz; see fuzz/run.sh.
+fuzz: bootstrap
+	bash fuzz/run.sh
+
+# The unit tests and the corpus replays built with AddressSanitizer and
+# UBSan (g++) in their own folder; any finding fails the test.
+SANITIZE_BUILD ?= build-sanitize
+test-sanitize: bootstrap
+	bash fuzz/test-sanitize.sh $(SANITIZE_BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,288 @@
+// Crash injection: the bridge host is killed with SIGKILL at random moments
+// while it writes key files (create, import, password change, export) and
+// the Data Space (save, change, delete, password change); then the disk is checked as the
+// next start will find it, and a restarted host is asked for the same data.
+//
+// What must hold after every kill:
+//  - every key file the key store can see (names not starting with ".")
+//    decrypts with the old or the new password, and the account that
+//    existed before is still there, exactly once;
+//  - the export file is absent, the old one, or the whole new key;
+//  - every database opens, and every Data Space record opens with the old
+//    or the new password, all of them with the same one;
+//  - a restarted host lists the account with its name and reads the notes.
+//
+// MISTROVA_CRASH_KILLS (default 25) kills per operation; the delays are
+// random, spread over the operation's measured duration.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "accounts/eth/eth_chain_adapter.h"
+#include "accounts/keystore/key_codec.h"
+#include "accounts/sol/sol_chain_adapter.h"
+#include "base/diagnostics.h"
+#include "common/dataspace_record.h"
+#include "killable_host.h"
+#include "store/db.h"
+#include "support/bridge_process.h"
+#include "support/host_answers.h"
+#include "support/temp_dir.h"
+
+namespace mistrova::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kKeyDoc = "4c0883a69102937d6231471b5dbb6204fe5129617082792ae468d01a3f362318";
+constexpr const char* kAddressDoc = "0x2c7536E3605D9C16a7a3D7b1898e529396a65c23";
+constexpr const char* kOldPass = "old-pass-1";
+constexpr const char* kNewPass = "new-pass-2";
+constexpr const char* kOldSpace = "space-old-1";
+constexpr const char* kNewSpace = "space-new-2";
+constexpr const char* kOldExport = "an export the user made earlier";
+constexpr int kNotes = 4;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+int killsPerOperation() {
+    const char* value = std::getenv("MISTROVA_CRASH_KILLS");
+    return value != nullptr ? std::max(1, std::atoi(value)) : 25;
+}
+
+// One operation under test: what the host does before it (not killed), the
+// request that is killed, and the passwords a key file may have afterwards.
+struct Operation {
+    std::string label;
+    std::function<void(KillableHost&, const fs::path& home)> prepare;
+    std::string name;
+    std::vector<std::string> args;
+    bool solana = false;
+};
+
+class CrashInjection : public ::testing::Test {
+protected:
+    // A home with an initialised Data Space holding a few notes; no key
+    // files, so that each run may use the host's light key-file cost.
+    static void SetUpTestSuite() {
+        // Key reading in this process writes diagnostic lines; keep the log readable.
+        setDiagnosticSink([](std::string_view) {});
+        templateHome_ = new TempDir();
+        BridgeProcess host(templateHome_->str());
+        ASSERT_EQ(envelopeOf(host.callTexts("doConfig", {json{{"language", "en"}}.dump()})).code, 0);
+        ASSERT_EQ(envelopeOf(host.callTexts("doInitDataSpace", {kOldSpace})).code, 0);
+        for (int i = 0; i < kNotes; ++i) {
+            ASSERT_EQ(envelopeOf(host.callTexts("doSaveDataSpace", {"note-" + std::to_string(i), "old-" +
+                                                std::to_string(i), kOldSpace})).code, 0);
+        }
+        ASSERT_EQ(host.finish(), 0);
+    }
+    static void TearDownTestSuite() {
+        delete templateHome_;
+        templateHome_ = nullptr;
+    }
+
+    static inline TempDir* templateHome_ = nullptr;
+    std::mt19937_64 random_{std::random_device{}()};
+
+    static fs::path wallet(const fs::path& home) { return home / ".mistrova"; }
+
+    void freshHome(const fs::path& home) {
+        fs::copy(wallet(templateHome_->path()), wallet(home), fs::copy_options::recursive);
+    }
+
+    // The account every run starts with, imported by the host itself.
+    static void importDoc(KillableHost& host, const fs::path&) {
+        ASSERT_EQ(host.call("doImportAccount", {kOldPass, "doc", kKeyDoc}), R"({"Code":0,"Msg":"Success"})");
+    }
+
+    // Runs the operation once to the end: how long it takes here and now.
+    Clock::duration measure(const Operation& op) {
+        TempDir home;
+        freshHome(home.path());
+        KillableHost host(home.str(), true);
+        op.prepare(host, home.path());
+        const auto start = Clock::now();
+        const json answer = host.call(op.name, op.args);
+        const auto took = Clock::now() - start;
+        EXPECT_NE(answer.get<std::string>().find(R"("Code":0)"), std::string::npos) << op.label << ": " << answer.dump();
+        return took;
+    }
+
+    void checkKeyFiles(const fs::path& home, const Operation& op) {
+        const accounts::eth::EthChainAdapter eth;
+        const accounts::sol::SolChainAdapter sol;
+        int docFiles = 0;
+        for (const char* kind : {"eth", "sol"}) {
+            const fs::path dir = wallet(home) / "account" / kind;
+            if (!fs::is_directory(dir)) continue;
+            for (const auto& entry : fs::directory_iterator(dir)) {
+                const std::string file = entry.path().filename().string();
+                if (file.starts_with(".")) continue;  // a temporary file the key store never reads
+                const std::string text = readFile(entry.path());
+                const accounts::IChainAdapter& adapter = std::string(kind) == "eth"
+                                                             ? static_cast<const accounts::IChainAdapter&>(eth)
+                                                             : sol;
+                auto key = accounts::keystore::DecryptKey(text, kOldPass, adapter);
+                if (!key) key = accounts::keystore::DecryptKey(text, kNewPass, adapter);
+                ASSERT_TRUE(key.has_value()) << op.label << ": " << file << " opens with neither password: "
+                                             << key.error().message << "\n" << text;
+                if (lower((*key)->GetStringAddress()) == lower(kAddressDoc)) ++docFiles;
+            }
+        }
+        EXPECT_EQ(docFiles, 1) << op.label << ": the account that existed before must stay, once";
+    }
+
+    void checkExport(const fs::path& home, const Operation& op) {
+        const fs::path file = wallet(home) / "export" / kAddressDoc;
+        if (!fs::exists(file)) return;
+        const std::string text = readFile(file);
+        EXPECT_TRUE(text == kKeyDoc || text == kOldExport) << op.label << ": export file holds \"" << text << "\"";
+    }
+
+    void checkDatabases(const fs::path& home, const Operation& op) {
+        for (const char* name : {"db", "contract", "dataspace"}) {
+            auto db = Db::open((wallet(home) / "data" / name).string());
+            ASSERT_TRUE(db.has_value()) << op.label << ": " << name << ": " << db.error().message;
+        }
+        auto db = Db::open((wallet(home) / "data" / "dataspace").string());
+        ASSERT_TRUE(db.has_value());
+        std::set<std::string> passwords;
+        auto walked = db->forEach([&](const std::string& key, const std::string& value) {
+            for (const char* pass : {kOldSpace, kNewSpace}) {
+                if (auto plain = dataspace::openRecord(value, pass)) {
+                    passwords.insert(pass);
+                    const std::string text(plain->span().begin(), plain->span().end());
+                    if (key.starts_with("note-")) {
+                        const std::string n = key.substr(5);
+                        EXPECT_TRUE(text == "old-" + n || text == "new-" + n) << op.label << ": " << key << " = " << text;
+                    }
+                    return true;
+                }
+            }
+            ADD_FAILURE() << op.label << ": record " << key << " opens with neither password";
+            return true;
+        });
+        ASSERT_TRUE(walked.has_value()) << walked.error().message;
+        EXPECT_EQ(passwords.size(), 1u) << op.label << ": the space must be under one password";
+    }
+
+    // The next start: the account is listed under its name, the notes read.
+    void checkRestart(const fs::path& home, const Operation& op) {
+        BridgeProcess host(home.string(), KdfCost::Standard);
+        if (op.solana) ASSERT_EQ(envelopeOf(host.callTexts("doChangeNet", {"Ethereum"})).code, 0);
+        const std::string listed = host.callTexts("doGetAccounts", {}).text();
+        const json rows = json::parse(listed, nullptr, false);
+        bool found = false;
+        if (rows.is_object() && rows.contains("accounts")) {
+            for (const auto& row : rows["accounts"]) {
+                if (lower(row.value("address", "")) == lower(kAddressDoc)) {
+                    found = true;
+                    EXPECT_EQ(row.value("name", ""), "doc") << op.label;
+                }
+            }
+        }
+        EXPECT_TRUE(found) << op.label << ": accounts after restart: " << listed;
+        bool opened = false;
+        for (const char* pass : {kOldSpace, kNewSpace}) {
+            if (envelopeOf(host.callTexts("doGetDataItem", {pass, "note-1"})).code == 0) opened = true;
+        }
+        EXPECT_TRUE(opened) << op.label << ": a note no longer opens after restart";
+        EXPECT_EQ(host.finish(), 0);
+    }
+
+    // Kills the operation after random delays; answers how many kills landed
+    // inside it (the rest came after its answer).
+    int inject(const Operation& op) {
+        const auto duration = measure(op);
+        const auto spread = std::chrono::duration_cast<std::chrono::microseconds>(duration * 1.2).count() + 1;
+        std::uniform_int_distribution<long> delay(0, spread);
+        int inside = 0;
+        for (int i = 0; i < killsPerOperation(); ++i) {
+            TempDir home;
+            freshHome(home.path());
+            {
+                KillableHost host(home.str(), true);
+                op.prepare(host, home.path());
+                if (::testing::Test::HasFatalFailure()) return inside;
+                host.send(op.name, op.args);
+                std::this_thread::sleep_for(std::chrono::microseconds(delay(random_)));
+                if (!host.killNow()) ++inside;
+            }
+            checkKeyFiles(home.path(), op);
+            checkExport(home.path(), op);
+            checkDatabases(home.path(), op);
+            checkRestart(home.path(), op);
+            if (::testing::Test::HasFailure()) {
+                ADD_FAILURE() << op.label << ": kill " << i << " left a damaged home";
+                return inside;
+            }
+        }
+        std::printf("%s: %d kills, %d inside the operation (it takes %.1f ms)\n", op.label.c_str(),
+                    killsPerOperation(), inside, std::chrono::duration<double, std::milli>(duration).count());
+        return inside;
+    }
+};
+
+TEST_F(CrashInjection, KeyFileWritesSurviveAKillAtAnyMoment) {
+    auto docThenSolana = [](KillableHost& host, const fs::path& home) {
+        importDoc(host, home);
+        const std::string switched = host.call("doChangeNet", {"Solana"}).get<std::string>();
+        ASSERT_NE(switched.find(R"("Code":0)"), std::string::npos) << switched;
+    };
+    auto docWithOldExport = [](KillableHost& host, const fs::path& home) {
+        importDoc(host, home);
+        fs::create_directories(wallet(home) / "export");
+        std::ofstream(wallet(home) / "export" / kAddressDoc) << kOldExport;
+    };
+    const Operation operations[] = {
+        {"create", importDoc, "doNewAccount", {kNewPass, "fresh"}},
+        {"create on Solana", docThenSolana, "doNewAccount", {kNewPass, "fresh"}, true},
+        {"import", importDoc, "doImportAccount", {kNewPass, "other",
+                                                  "0000000000000000000000000000000000000000000000000000000000000001"}},
+        {"change password", importDoc, "doChangeAccountPass", {"eth", kAddressDoc, kOldPass, kNewPass}},
+        {"export", importDoc, "doExportAccount", {kAddressDoc, kOldPass}},
+        {"export over an old one", docWithOldExport, "doExportAccount", {kAddressDoc, kOldPass}},
+    };
+    int inside = 0;
+    for (const Operation& op : operations) {
+        inside += inject(op);
+        if (HasFailure()) return;
+    }
+    std::printf("key files: %d kills inside a write\n", inside);
+}
+
+TEST_F(CrashInjection, DataSpaceWritesSurviveAKillAtAnyMoment) {
+    const Operation operations[] = {
+        {"change a note", importDoc, "doChangeDataSpace", {"note-2", "new-2", kOldSpace}},
+        {"save a new note", importDoc, "doSaveDataSpace", {"note-9", "new-9", kOldSpace}},
+        {"delete a note", importDoc, "doDeleteDataSpace", {"note-3", kOldSpace}},
+        {"change space password", importDoc, "doChangeSpacePass", {kOldSpace, kNewSpace}},
+    };
+    int inside = 0;
+    for (const Operation& op : operations) {
+        inside += inject(op);
+        if (HasFailure()) return;
+    }
+    std::printf("data space: %d kills inside a write\n", inside);
+}
+
+}  // namespace
+}  // namespace mistrova::testing
