@@ -1,0 +1,122 @@
+// The deploy and invoke pages on Solana, in a real browser against the real
+// native side: deployment is not offered there, and the invoke page offers
+// the built-in SPL ABI beside the contract folder's files. (Minting and
+// sending through these pages against the Solana test node: solana_tokens.)
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { contractFolder } from './contract_fixture.mjs';
+import {
+    assertNoPageErrors, callsSettled, closeDialog, launchBrowser, startedPage, waitForDialog,
+} from './harness.mjs';
+
+const PASS = 'sol-pass-123';
+
+let browser;
+
+before(async () => {
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+});
+
+// A small ABI file of the contract folder, offered on every network.
+const LOCAL_ABI = [{ type: 'function', name: 'ping', inputs: [], outputs: [], stateMutability: 'view' }];
+
+// The main page in English, switched to Solana through its selector, with
+// the contract folder set to `folder` (left unset when it is undefined).
+async function onSolana(t, folder) {
+    const settings = folder === undefined ? {} : { contractDir: folder };
+    const s = await startedPage(browser, t, { settings });
+    await s.page.locator('#main_net').selectOption('Solana');
+    await waitForDialog(s.page, await s.msg(0));
+    await closeDialog(s.page);
+    await s.page.waitForFunction(() => getCurrentPage() === 'qianbao');
+    await callsSettled(s.page);
+    s.calls.length = 0;
+    s.requests.length = 0;
+    return s;
+}
+
+async function openTool(page, entry, pageName) {
+    await page.locator('#tools').click();
+    await page.locator(`#${entry}`).click();
+    await page.waitForFunction((name) => getCurrentPage() === name
+        && document.getElementById('page_' + name)?.style.display !== 'none', pageName);
+}
+
+const options = (page, id, what = 'value') => page.evaluate(([selectId, key]) => Array.from(
+    document.getElementById(selectId).options, (o) => o[key]), [id, what]);
+
+const shown = (page, id) => page.evaluate((blockId) => {
+    const block = document.getElementById(blockId);
+    return getComputedStyle(block).display !== 'none' && block.getBoundingClientRect().height > 0;
+}, id);
+
+test('on Solana the deploy page says "not support" on opening and on deploying; code 28 without a folder',
+    async (t) => {
+        const folder = contractFolder(t, { 'Local.abi': JSON.stringify(LOCAL_ABI), 'Local.bin': '6080' });
+        const s = await onSolana(t, folder);
+        const { page } = s;
+        const notSupport = `${await s.msg(1)}:not support`;
+        await openTool(page, 'main_deploy', 'deploycontract');
+        await waitForDialog(page, notSupport);
+        await page.waitForFunction(() => document.getElementById('deploycontractabiFile').options.length === 2);
+        assert.deepEqual(await options(page, 'binFile'), [], 'no bytecode file is offered');
+        assert.deepEqual(await options(page, 'deploycontractabiFile'), ['', 'Local.abi']);
+        await closeDialog(page);
+
+        await page.locator('#deploycontract_estimate').click();
+        await waitForDialog(page, await s.msg(29));
+        assert.ok(!s.calls.includes('doDeployEstimate'));
+        await closeDialog(page);
+        await page.locator('#deploycontract_ass').fill(PASS);
+        await page.locator('#deploycontract_deploy').click();
+        await waitForDialog(page, notSupport);
+        assert.equal(await page.locator('#deploycontract_ass').inputValue(), '');
+        await assertNoPageErrors(s);
+
+        // No folder: the failure of the ABI list comes last and stays.
+        const unset = await onSolana(t, undefined);
+        await openTool(unset.page, 'main_deploy', 'deploycontract');
+        await callsSettled(unset.page);
+        await waitForDialog(unset.page, await unset.msg(28));
+        await assertNoPageErrors(unset);
+    });
+
+test('on Solana the invoke page offers "SPL" and the folder\'s files; its writing functions ask for the password',
+    async (t) => {
+        const folder = contractFolder(t, { 'Local.abi': JSON.stringify(LOCAL_ABI) });
+        const s = await onSolana(t, folder);
+        const { page, host } = s;
+        await openTool(page, 'main_invoke', 'invokecontract');
+        await page.waitForFunction(() => document.getElementById('abiFile').options.length === 3);
+        assert.deepEqual(await options(page, 'abiFile'), ['', 'SPL', 'Local.abi']);
+
+        await page.locator('#abiFile').selectOption('SPL');
+        await callsSettled(page);
+        const spl = JSON.parse(JSON.parse(await host.call('doLoadABI', 'SPL')).Msg);
+        const names = ['mintInfo', 'balanceOf', 'balanceOfAccount', 'transfer', 'getTokenAccount',
+            'createTokenAccount', 'mintTo'];
+        assert.deepEqual(await options(page, 'contractFunc', 'text'), names);
+        const writing = ['transfer', 'createTokenAccount', 'mintTo'];
+        for (const [index, name] of names.entries()) {
+            await page.locator('#contractFunc').selectOption({ index });
+            const entry = spl.find((e) => e.name === name);
+            assert.equal(await shown(page, 'assDiv'), writing.includes(name), name);
+            assert.equal(await shown(page, 'outTableDiv'), !writing.includes(name), name);
+            assert.equal(await page.locator('#invokecontract_invoke').textContent(),
+                writing.includes(name) ? 'Invoke' : 'Query', name);
+            assert.equal(await page.locator('#paramterTable input').count(), entry.inputs.length, name);
+            assert.equal(await page.locator('#outTable input').count(), entry.outputs.length, name);
+        }
+
+        // Fees are not estimated on Solana.
+        await page.locator('#caddress').fill('So11111111111111111111111111111111111111112');
+        await page.locator('#contractFunc').selectOption({ index: names.indexOf('transfer') });
+        await page.locator('#invokecontract_estimate').click();
+        await waitForDialog(page, `${await s.msg(1)}:not support`);
+        assert.equal(await page.locator('#invokecontract_input_fee').inputValue(), '');
+        await assertNoPageErrors(s);
+    });
