@@ -7,26 +7,6 @@
 
 namespace mistrova::ethchain {
 
-std::optional<std::vector<std::string>> argumentTexts(const std::string& param) {
-    auto parsed = parseGuardedJson(param);
-    if (!parsed || !parsed->is_array()) return std::nullopt;
-    std::vector<std::string> texts;
-    texts.reserve(parsed->size());
-    for (const nlohmann::json& item : *parsed) {
-        if (!item.is_string()) return std::nullopt;
-        texts.push_back(item.get<std::string>());
-    }
-    return texts;
-}
-
-Answered<abi::ContractAbi> loadContractAbi(const std::string& abiFile) {
-    auto text = contracts::loadAbiText(abiFile, {"ERC20", "ERC721"});
-    if (!text) return std::unexpected(GetResult(26));
-    auto abi = abi::parseContractAbi(*text);
-    if (!abi) return std::unexpected(GetResult(26, abi.error().message));
-    return std::move(*abi);
-}
-
 const abi::Function* chooseFunction(const abi::ContractAbi& abi, const std::string& name, std::size_t textCount) {
     const std::vector<const abi::Function*> named = abi.byName(name);
     for (const abi::Function* f : named) {

@@ -8,23 +8,21 @@
 #include <vector>
 
 #include "abi/contract_abi.h"
+#include "common/contracts/contract_files.h"
 #include "ethchain/abi/abi_value.h"
 #include "ethtypes/u256.h"
 
 namespace mistrova::ethchain {
 
-// A failure that already is the operation's answer text.
-template <typename T>
-using Answered = std::expected<T, std::string>;
-
-// The page's argument list: a JSON list of texts; nullopt for anything else
-// (the empty text included).
-[[nodiscard]] std::optional<std::vector<std::string>> argumentTexts(const std::string& param);
+using contracts::Answered;
+using contracts::argumentTexts;
 
 // "ERC20", "ERC721" (built in) or a file of the contract folder, parsed.
 // Answers code 26 without detail when it cannot be loaded, with the
 // parser's text when it does not parse.
-[[nodiscard]] Answered<abi::ContractAbi> loadContractAbi(const std::string& abiFile);
+[[nodiscard]] inline Answered<abi::ContractAbi> loadContractAbi(const std::string& abiFile) {
+    return contracts::loadContractAbi(abiFile, {"ERC20", "ERC721"});
+}
 
 // Of the functions named name: the one with as many inputs as there are
 // texts, else the first in ABI order; null when none has that name.

@@ -17,9 +17,7 @@
 namespace mistrova {
 namespace {
 
-// A failure that already is the operation's answer text.
-template <typename T>
-using Answered = std::expected<T, std::string>;
+using contracts::Answered;
 
 struct TokenCall {
     std::string name;
@@ -29,23 +27,10 @@ struct TokenCall {
 // The page's parameters: a JSON list of texts; anything else counts as no
 // parameters at all.
 std::vector<std::string> parameterTexts(const std::string& text) {
-    auto parsed = parseGuardedJson(text);
-    if (!parsed || !parsed->is_array()) return {};
-    std::vector<std::string> texts;
-    for (const nlohmann::json& item : *parsed) {
-        if (!item.is_string()) return {};
-        texts.push_back(item.get<std::string>());
-    }
-    return texts;
+    return contracts::argumentTexts(text).value_or(std::vector<std::string>{});
 }
 
-Answered<abi::ContractAbi> loadAbi(const std::string& abiFile) {
-    auto text = contracts::loadAbiText(abiFile, {"SPL"});
-    if (!text) return std::unexpected(GetResult(26));
-    auto abi = abi::parseContractAbi(*text);
-    if (!abi) return std::unexpected(GetResult(26, abi.error().message));
-    return std::move(*abi);
-}
+Answered<abi::ContractAbi> loadAbi(const std::string& abiFile) { return contracts::loadContractAbi(abiFile, {"SPL"}); }
 
 // The ABI names the function and fixes its parameter count; nothing here
 // asks the node anything.
@@ -87,9 +72,9 @@ std::string SolChain::InvokeContract(const std::string& from, const std::string&
                                      const std::string& funcName, const std::string& param, const std::string& pass) {
     auto call = checkedCall(abiFile, funcName, param);
     if (!call) return call.error();
-    auto mint = solchain::roleAddress(conAdd, "mint");
+    auto mint = solchain::tx::parseRoleKey(conAdd, "mint");
     if (!mint) return GetResult(19, mint.error().message);
-    auto payer = solchain::roleAddress(from, "payer");
+    auto payer = solchain::tx::parseRoleKey(from, "payer");
     if (!payer) return GetResult(19, payer.error().message);
     auto client = GetSolConnection();
     if (!client) return GetResult(1, "connect is nil");

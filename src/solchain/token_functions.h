@@ -61,8 +61,5 @@ struct TokenFailure {
                                                                            const tx::PublicKey& payer,
                                                                            const std::string& pass);
 
-// An address a transaction pays or acts on, read strictly; the failure
-// names its role ("owner address \"...\": invalid public key: ...").
-[[nodiscard]] Result<tx::PublicKey> roleAddress(const std::string& text, const char* role);
 
 }  // namespace mistrova::solchain

@@ -42,12 +42,6 @@ Result<tx::PublicKey> mintProgram(const SolNode& node, const tx::PublicKey& mint
 
 }  // namespace
 
-Result<tx::PublicKey> roleAddress(const std::string& text, const char* role) {
-    auto key = tx::parsePublicKey(text);
-    if (!key) return fail(std::string(role) + " address \"" + text.substr(0, 100) + "\": " + key.error().message);
-    return key;
-}
-
 // The receiver's token account is never made here: a transfer to an owner
 // without one fails before anything is signed.
 Result<std::string> transfer(const SolNode& node, const tx::PublicKey& mint, const tx::PublicKey& from,
@@ -90,7 +84,7 @@ std::expected<std::string, TokenFailure> invokeTokenContract(const SolNode& node
     if (!known || params.size() < needed) return std::unexpected(TokenFailure{1, GetMsgByCode(19)});
 
     // Every parameter is read before the node is asked anything.
-    auto owner = roleAddress(params[0], "owner");
+    auto owner = tx::parseRoleKey(params[0], "owner");
     if (!owner) return std::unexpected(TokenFailure{19, owner.error().message});
     std::uint64_t amount = 0;
     if (needed == 2) {

@@ -8,17 +8,6 @@
 #include "solchain/tx/system_program.h"
 
 namespace mistrova {
-namespace {
-
-// Both ends must be exactly a 32-byte key: a damaged text is refused here,
-// before anything is signed, never padded into another address.
-Result<solchain::tx::PublicKey> paidAddress(const std::string& text, const char* role) {
-    auto key = solchain::tx::parsePublicKey(text);
-    if (!key) return fail(std::string(role) + " address \"" + text.substr(0, 100) + "\": " + key.error().message);
-    return key;
-}
-
-}  // namespace
 
 // Answers once the node has accepted the transaction (after its preflight
 // simulation); it does not wait for confirmation.
@@ -32,9 +21,9 @@ std::string SolChain::Transfer(const std::string& from, const std::string& to, c
 
     auto lamports = solchain::solTolam(value);
     if (!lamports) return GetResult(1, lamports.error().message);
-    auto sender = paidAddress(from, "sender");
+    auto sender = solchain::tx::parseRoleKey(from, "sender");
     if (!sender) return GetResult(19, sender.error().message);
-    auto receiver = paidAddress(to, "receiver");
+    auto receiver = solchain::tx::parseRoleKey(to, "receiver");
     if (!receiver) return GetResult(19, receiver.error().message);
 
     const solchain::tx::Instruction transfer = solchain::tx::systemTransfer(*sender, *receiver, *lamports);

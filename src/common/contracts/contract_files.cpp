@@ -8,6 +8,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "base/guarded_json.h"
 #include "common/abi.h"
 #include "common/config.h"
 #include "common/files.h"
@@ -88,6 +89,26 @@ std::string contractFilesAnswer(const std::string& suffix, bool emptyAsText) {
     if (!names) return GetResult(20, names.error().message);
     if (names->empty()) return DataResult(emptyAsText ? "" : "null");
     return DataResult(dumpJson(nlohmann::json(*names)));
+}
+
+Answered<abi::ContractAbi> loadContractAbi(const std::string& file, std::initializer_list<const char*> builtins) {
+    auto text = loadAbiText(file, builtins);
+    if (!text) return std::unexpected(GetResult(26));
+    auto abi = abi::parseContractAbi(*text);
+    if (!abi) return std::unexpected(GetResult(26, abi.error().message));
+    return std::move(*abi);
+}
+
+std::optional<std::vector<std::string>> argumentTexts(const std::string& param) {
+    auto parsed = parseGuardedJson(param);
+    if (!parsed || !parsed->is_array()) return std::nullopt;
+    std::vector<std::string> texts;
+    texts.reserve(parsed->size());
+    for (const nlohmann::json& item : *parsed) {
+        if (!item.is_string()) return std::nullopt;
+        texts.push_back(item.get<std::string>());
+    }
+    return texts;
 }
 
 }  // namespace mistrova::contracts

@@ -1,9 +1,13 @@
 #pragma once
 // The contract folder (setting "contractDir"): its ".abi" and ".bin" files,
 // named by the pages without the folder.
+#include <expected>
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "abi/contract_abi.h"
 #include "base/error.h"
 
 namespace mistrova::contracts {
@@ -22,6 +26,20 @@ inline constexpr std::size_t kMaxContractFile = 16u << 20;
 [[nodiscard]] std::string loadAbiAnswer(const std::string& file, std::initializer_list<const char*> builtins);
 // The ABI text LoadABI would answer, or its failure.
 [[nodiscard]] Result<std::string> loadAbiText(const std::string& file, std::initializer_list<const char*> builtins);
+
+// A failure that already is the operation's answer text.
+template <typename T>
+using Answered = std::expected<T, std::string>;
+
+// The ABI of a built-in name or a folder file, parsed. Answers code 26
+// without detail when it cannot be loaded, with the parser's text when it
+// is not an ABI.
+[[nodiscard]] Answered<abi::ContractAbi> loadContractAbi(const std::string& file,
+                                                         std::initializer_list<const char*> builtins);
+
+// The page's argument list: a JSON list of texts; nullopt for anything else
+// (the empty text included).
+[[nodiscard]] std::optional<std::vector<std::string>> argumentTexts(const std::string& param);
 
 // GetAbiFile / GetBinFile: reload "contractDir"; code 28 when it is unset,
 // code 20 when the folder cannot be read, else a data answer with the JSON

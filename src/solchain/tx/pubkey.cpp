@@ -39,4 +39,10 @@ Result<Signature> parseSignature(std::string_view text) { return parseFixed<64>(
 std::string toBase58(const PublicKey& key) { return crypto::base58Encode(key); }
 std::string toBase58(const Signature& signature) { return crypto::base58Encode(signature); }
 
+Result<PublicKey> parseRoleKey(const std::string& text, const char* role) {
+    auto key = parsePublicKey(text);
+    if (!key) return fail(std::string(role) + " address \"" + text.substr(0, 100) + "\": " + key.error().message);
+    return key;
+}
+
 }  // namespace mistrova::solchain::tx

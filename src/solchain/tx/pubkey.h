@@ -18,6 +18,9 @@ using Signature = std::array<std::uint8_t, 64>;
 // character or another length is refused, never padded or cut. Errors name
 // the fault ("invalid public key: ... decodes to 31 bytes, 32 expected").
 [[nodiscard]] Result<PublicKey> parsePublicKey(std::string_view text);
+// As parsePublicKey for an address a transaction pays or uses; the failure
+// names its role ("receiver address \"…\": …") for the page.
+[[nodiscard]] Result<PublicKey> parseRoleKey(const std::string& text, const char* role);
 [[nodiscard]] Result<Hash> parseHash(std::string_view text);
 // Exactly 64 bytes: a transaction signature, the transaction's id.
 [[nodiscard]] Result<Signature> parseSignature(std::string_view text);
