@@ -1,29 +1,17 @@
 // The contract asset page in a real browser, against the real native side
 // and a real Ethereum node (anvil), with contracts compiled by solc.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { DEV, OTHER_PASS, PASS } from '../interop/fixtures.mjs';
-import { Anvil } from './anvil.mjs';
-import { compileContracts, deployDirect, MARKUP, uintArgument } from './contract_fixture.mjs';
+import { DEV, PASS } from '../interop/fixtures.mjs';
 import {
-    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, launchBrowser, rowAction, startedPage,
-    waitForDialog,
+    chooseFunction, contractSuite, deployDirect, MARKUP, requestsOf, selectOptions, startedWithAccounts, uintArgument,
+} from './contract_fixture.mjs';
+import {
+    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, rowAction, waitForDialog,
 } from './harness.mjs';
 
-let browser;
-let anvil;
-let compiled;
-
-before(async () => {
-    compiled = compileContracts();
-    anvil = await Anvil.start();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    await anvil?.stop();
-});
+const suite = contractSuite();
 
 // An address without code: every read of it fails.
 const EMPTY_ADDRESS = '0x' + '00'.repeat(19) + '01';
@@ -34,26 +22,16 @@ async function register(host, type, address, name) {
 }
 
 // A TestToken of 1.5 tokens (6 decimals) and a TestNft on the chain, the
-// main page in English with both development accounts imported, the first
-// selected; `prepare(host, contracts)` runs before the page is used.
+// main page with both development accounts imported, the first selected;
+// `prepare(host, contracts)` runs before the page is used.
 async function started(t, prepare) {
+    const { compiled, anvil } = suite;
     const token = await deployDirect(anvil, compiled.TestToken.bin, uintArgument(1500000));
     const nft = await deployDirect(anvil, compiled.TestNft.bin);
-    const session = await startedPage(browser, t, {
-        settings: { ethAddress: anvil.url },
-        async prepare(host) {
-            assert.equal(JSON.parse(await host.call('doImportAccount', PASS, 'dev', DEV[0].key)).Code, 0);
-            assert.equal(JSON.parse(await host.call('doImportAccount', OTHER_PASS, 'second', DEV[1].key)).Code, 0);
-            if (prepare) await prepare(host, { token, nft });
-        },
+    const session = await startedWithAccounts(suite, t, {
+        both: true,
+        prepare: prepare && ((host) => prepare(host, { token, nft })),
     });
-    const { page } = session;
-    await page.locator('#qianbao').click();
-    await page.waitForFunction(() => document.getElementById('add').options.length === 2);
-    await page.locator('#add').selectOption(DEV[0].address);
-    await callsSettled(page);
-    session.calls.length = 0;
-    session.requests.length = 0;
     return { ...session, token, nft };
 }
 
@@ -78,10 +56,6 @@ async function balancesLoaded(page, count) {
 
 const rowCount = (page) => page.evaluate(() => document.getElementById('assetTable').rows.length);
 
-function requestsOf(session, name) {
-    return session.requests.filter((r) => r.name === name).map((r) => r.args);
-}
-
 // The registry's order: by key, the network number, "_" and the address as typed.
 const inKeyOrder = (rows) => [...rows].sort((a, b) => (a[1] < b[1] ? -1 : 1));
 
@@ -101,8 +75,7 @@ test('asset page: a null list shows the header only; an ERC-20 registered withou
 
         // The new-contract row: the network's types, the typed fields, Import.
         await page.locator('#contractasset_add').click();
-        assert.deepEqual(await page.evaluate(() => Array.from(document.getElementById('type0').options, (o) => o.value)),
-            ['ERC20', 'ERC721', 'Other']);
+        assert.deepEqual(await selectOptions(page, 'type0'), ['ERC20', 'ERC721', 'Other']);
         assert.equal(await page.locator('#contractasset_importbutton0').textContent(), 'Import');
         await page.locator('#address0').fill(token);
 
@@ -224,7 +197,7 @@ test('asset page: deleting asks first, then deletes and reloads', async (t) => {
 test('a contract whose name() answers markup is shown as that text everywhere and runs nothing', async (t) => {
     const s = await started(t);
     const { page, host } = s;
-    const hostile = await deployDirect(anvil, compiled.MarkupToken.bin, uintArgument(2000000));
+    const hostile = await deployDirect(suite.anvil, suite.compiled.MarkupToken.bin, uintArgument(2000000));
     await openAssets(page);
 
     await page.locator('#contractasset_add').click();
@@ -247,9 +220,7 @@ test('a contract whose name() answers markup is shown as that text everywhere an
     await closeDialog(page);
     await page.locator('#abiFile').selectOption('ERC20');
     await callsSettled(page);
-    const nameIndex = await page.evaluate(() => Array.from(document.getElementById('contractFunc').options)
-        .findIndex((o) => o.text === 'name'));
-    await page.locator('#contractFunc').selectOption({ index: nameIndex });
+    await chooseFunction(page, 'name');
     await page.locator('#invokecontract_invoke').click();
     await page.waitForFunction((text) => document.getElementById('invokecontract_out0').value === text, MARKUP);
     assert.equal(await page.locator('img').count(), 0, 'no element made of the name');

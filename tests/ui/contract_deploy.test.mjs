@@ -1,50 +1,23 @@
 // The deploy page in a real browser, against the real native side and a
 // real Ethereum node (anvil), with contracts compiled by solc.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import { DEV, PASS } from '../interop/fixtures.mjs';
-import { Anvil } from './anvil.mjs';
 import {
-    compileContracts, contractFiles, contractFolder, MARKUP, receiptOf,
+    contractFiles, contractFolder, contractSuite, formRows as rowsOf, isShown, MARKUP, parserMessage, requestsOf,
+    selectOptions as options, sentTransaction, startedWithAccounts,
 } from './contract_fixture.mjs';
 import {
-    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, launchBrowser, startedPage, waitForDialog,
+    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, waitForDialog,
 } from './harness.mjs';
 
-let browser;
-let anvil;
-let compiled;
+const suite = contractSuite();
 
-before(async () => {
-    compiled = compileContracts();
-    anvil = await Anvil.start();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    await anvil?.stop();
-});
-
-// The main page in English with the node set, the first development account
-// imported and selected, and the contract folder set to `folder` (left unset
-// when it is undefined).
-async function started(t, folder) {
-    const settings = { ethAddress: anvil.url };
-    if (folder !== undefined) settings.contractDir = folder;
-    const session = await startedPage(browser, t, {
-        settings,
-        async prepare(host) {
-            assert.equal(JSON.parse(await host.call('doImportAccount', PASS, 'dev', DEV[0].key)).Code, 0);
-        },
-    });
-    const { page } = session;
-    await page.locator('#qianbao').click();
-    await page.waitForFunction(() => document.getElementById('add').options.length === 1);
-    await callsSettled(page);
-    session.calls.length = 0;
-    session.requests.length = 0;
-    return session;
+// The main page with the first development account selected and the
+// contract folder set to `folder` (left unset when it is undefined).
+function started(t, folder) {
+    return startedWithAccounts(suite, t, { settings: folder === undefined ? {} : { contractDir: folder } });
 }
 
 async function openDeploy(page) {
@@ -61,48 +34,26 @@ async function openDeployListed(page) {
     await callsSettled(page);
 }
 
-const options = (page, id) => page.evaluate((selectId) => Array.from(document.getElementById(selectId).options,
-    (o) => o.value), id);
-
-// The constructor form's rows below its two header rows: [name, value, type, placeholder].
-const formRows = (page) => page.evaluate(() => Array.from(document.getElementById('deploycontract_paramterTable').rows)
-    .slice(2).map((row) => {
-        const field = row.cells[1].querySelector('input');
-        return [row.cells[0].textContent, field.value, row.cells[2].textContent, field.placeholder];
-    }));
-
-async function formShown(page) {
-    return page.evaluate(() => {
-        const block = document.getElementById('deploycontract_parameter_div');
-        return getComputedStyle(block).display !== 'none' && block.getBoundingClientRect().height > 0;
-    });
-}
+const formRows = (page) => rowsOf(page, 'deploycontract_paramterTable');
+const formShown = (page) => isShown(page, 'deploycontract_parameter_div');
 
 async function chooseAbi(page, name) {
     await page.locator('#deploycontractabiFile').selectOption(name);
     await callsSettled(page);
 }
 
-function deployRequests(session) {
-    return session.requests.filter((r) => r.name === 'doDeployContract').map((r) => r.args);
-}
+const deployRequests = (session) => requestsOf(session, 'doDeployContract');
 
-// The deployed contract of the hash the dialog shows after the text of code 34.
+// The contract the deployment the dialog reports made.
 async function deployedBy(session) {
-    const prefix = `${await session.msg(34)} : `;
-    const text = await dialogStartingWith(session.page, `${prefix}0x`);
-    const hash = text.slice(prefix.length);
-    assert.match(hash, /^0x[0-9a-f]{64}$/);
-    const receipt = await receiptOf(anvil, hash);
-    assert.equal(receipt.status, '0x1');
-    return receipt.contractAddress;
+    return (await sentTransaction(session, suite.anvil)).contractAddress;
 }
 
-const constructorOf = (name) => JSON.stringify([compiled[name].abi.find((e) => e.type === 'constructor')]);
+const constructorOf = (name) => JSON.stringify([suite.compiled[name].abi.find((e) => e.type === 'constructor')]);
 
 test('deploy page: lists the folder\'s files, deploys with the typed constructor values, once per double click',
     async (t) => {
-        const folder = contractFolder(t, { ...contractFiles(compiled, ['TestToken', 'TestNft']), 'notes.txt': 'x' });
+        const folder = contractFolder(t, { ...contractFiles(suite.compiled, ['TestToken', 'TestNft']), 'notes.txt': 'x' });
         const s = await started(t, folder);
         const { page, host } = s;
         await openDeployListed(page);
@@ -138,14 +89,14 @@ test('deploy page: lists the folder\'s files, deploys with the typed constructor
                 '["1500000"]')).Msg);
 
         // A double click deploys once, with the typed value.
-        const nonce = BigInt(await anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']));
+        const nonce = BigInt(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']));
         await page.locator('#deploycontract_ass').fill(PASS);
         await page.locator('#deploycontract_deploy').dblclick();
         const token = await deployedBy(s);
         assert.deepEqual(deployRequests(s),
             [[DEV[0].address, 'TestToken.bin', PASS, constructorOf('TestToken'), '["1500000"]']]);
-        assert.equal(BigInt(await anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest'])), nonce + 1n);
-        assert.equal(await anvil.rpc('eth_getCode', [token, 'latest']), `0x${compiled.TestToken.runtime}`);
+        assert.equal(BigInt(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest'])), nonce + 1n);
+        assert.equal(await suite.anvil.rpc('eth_getCode', [token, 'latest']), `0x${suite.compiled.TestToken.runtime}`);
         assert.equal(await host.call('doReadContract', DEV[0].address, token, 'TestToken.abi', 'totalSupply', '[]'),
             JSON.stringify({ Code: 0, Msg: '["1500000"]' }));
         assert.equal(await page.locator('#deploycontract_ass').inputValue(), '', 'the password is emptied once used');
@@ -156,13 +107,13 @@ test('deploy page: lists the folder\'s files, deploys with the typed constructor
         await page.locator('#deploycontract_ass').fill('wrong');
         await page.locator('#deploycontract_deploy').click();
         await waitForDialog(page, 'could not decrypt key with given password');
-        assert.equal(BigInt(await anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest'])), nonce + 1n);
+        assert.equal(BigInt(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest'])), nonce + 1n);
         assert.equal(await page.locator('#deploycontract_ass').inputValue(), '');
         await assertNoPageErrors(s);
     });
 
 test('deploy page: a constructor without inputs hides the form; no ABI sends the two empty texts', async (t) => {
-    const folder = contractFolder(t, contractFiles(compiled, ['TestToken', 'TestNft']));
+    const folder = contractFolder(t, contractFiles(suite.compiled, ['TestToken', 'TestNft']));
     const s = await started(t, folder);
     const { page } = s;
     await openDeployListed(page);
@@ -179,7 +130,7 @@ test('deploy page: a constructor without inputs hides the form; no ABI sends the
     await page.locator('#deploycontract_ass').fill(PASS);
     await page.locator('#deploycontract_deploy').click();
     const nft = await deployedBy(s);
-    assert.equal(await anvil.rpc('eth_getCode', [nft, 'latest']), `0x${compiled.TestNft.runtime}`);
+    assert.equal(await suite.anvil.rpc('eth_getCode', [nft, 'latest']), `0x${suite.compiled.TestNft.runtime}`);
     await closeDialog(page);
 
     // No ABI at all: both texts empty, the bytecode alone deployed.
@@ -188,7 +139,7 @@ test('deploy page: a constructor without inputs hides the form; no ABI sends the
     await page.locator('#deploycontract_ass').fill(PASS);
     await page.locator('#deploycontract_deploy').click();
     const bare = await deployedBy(s);
-    assert.equal(await anvil.rpc('eth_getCode', [bare, 'latest']), `0x${compiled.TestNft.runtime}`);
+    assert.equal(await suite.anvil.rpc('eth_getCode', [bare, 'latest']), `0x${suite.compiled.TestNft.runtime}`);
     assert.deepEqual(deployRequests(s), [
         [DEV[0].address, 'TestNft.bin', PASS, constructorOf('TestNft'), ''],
         [DEV[0].address, 'TestNft.bin', PASS, '', ''],
@@ -198,7 +149,7 @@ test('deploy page: a constructor without inputs hides the form; no ABI sends the
 
 test('deploy page: no bytecode file on estimate shows code 29; a missing contract folder shows code 28', async (t) => {
     // Only an ABI file: nothing to deploy.
-    const folder = contractFolder(t, { 'TestToken.abi': JSON.stringify(compiled.TestToken.abi) });
+    const folder = contractFolder(t, { 'TestToken.abi': JSON.stringify(suite.compiled.TestToken.abi) });
     const s = await started(t, folder);
     const { page } = s;
     await openDeployListed(page);
@@ -245,7 +196,7 @@ test('deploy page: ABI names, types and file names are text; an ABI that is not 
         [markupFile]: JSON.stringify(hostile),
         'Broken.abi': '{not json',
         'Listless.abi': '{"type":"constructor"}',
-        ...contractFiles(compiled, ['TestToken']),
+        ...contractFiles(suite.compiled, ['TestToken']),
     });
     const s = await started(t, folder);
     const { page } = s;
@@ -265,16 +216,8 @@ test('deploy page: ABI names, types and file names are text; an ABI that is not 
     assert.equal(await page.locator('#page_deploycontract img').count(), 0);
 
     // Not JSON: the parser's message, and no form.
-    const parserMessage = await page.evaluate(() => {
-        try {
-            JSON.parse('{not json');
-        } catch (error) {
-            return error.message;
-        }
-        return '';
-    });
     await chooseAbi(page, 'Broken.abi');
-    await waitForDialog(page, parserMessage);
+    await waitForDialog(page, await parserMessage(page, '{not json'));
     assert.deepEqual(await formRows(page), []);
     assert.equal(await formShown(page), false);
     await closeDialog(page);
@@ -289,7 +232,7 @@ test('deploy page: ABI names, types and file names are text; an ABI that is not 
     await page.locator('#binFile').selectOption('TestToken.bin');
     await page.locator('#deploycontract_estimate').click();
     await dialogStartingWith(page, `${await s.msg(22)}:`);
-    const estimates = s.requests.filter((r) => r.name === 'doDeployEstimate').map((r) => r.args);
+    const estimates = requestsOf(s, 'doDeployEstimate');
     assert.deepEqual(estimates, [[DEV[0].address, 'TestToken.bin', '', '']]);
     await assertNoPageErrors(s);
 });

@@ -7,8 +7,11 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 
-import { DEV } from '../interop/fixtures.mjs';
+import { DEV, OTHER_PASS, PASS } from '../interop/fixtures.mjs';
+import { Anvil } from './anvil.mjs';
+import { callsSettled, dialogStartingWith, launchBrowser, startedPage } from './harness.mjs';
 
 const SOURCE_DIR = process.env.MISTROVA_SOURCE_DIR ?? path.resolve(import.meta.dirname, '..', '..');
 const FIXTURES = path.join(SOURCE_DIR, 'tests/fixtures/contracts');
@@ -110,3 +113,97 @@ export async function deployDirect(anvil, bin, args = '') {
     return receipt.contractAddress;
 }
 
+
+// ---- the browser side ---------------------------------------------------------------
+
+// Compiled contracts, anvil and Chromium for the tests of one file: made
+// before its first test, stopped after its last.
+export function contractSuite() {
+    const suite = {};
+    before(async () => {
+        suite.compiled = compileContracts();
+        suite.anvil = await Anvil.start();
+        suite.browser = await launchBrowser();
+    });
+    after(async () => {
+        await suite.browser?.close();
+        await suite.anvil?.stop();
+    });
+    return suite;
+}
+
+// The main page in English with the node set, `settings` saved, the first
+// development account imported (the second too with `both`) and the first
+// selected through the wallet page, as a user gets there; `prepare(host)`
+// runs before the page is used. `calls` and `requests` start empty.
+export async function startedWithAccounts(suite, t, { settings = {}, both = false, prepare } = {}) {
+    const session = await startedPage(suite.browser, t, {
+        settings: { ethAddress: suite.anvil.url, ...settings },
+        async prepare(host) {
+            assert.equal(JSON.parse(await host.call('doImportAccount', PASS, 'dev', DEV[0].key)).Code, 0);
+            if (both) assert.equal(JSON.parse(await host.call('doImportAccount', OTHER_PASS, 'second', DEV[1].key)).Code, 0);
+            if (prepare) await prepare(host);
+        },
+    });
+    const { page } = session;
+    await page.locator('#qianbao').click();
+    await page.waitForFunction((count) => document.getElementById('add').options.length === count, both ? 2 : 1);
+    await page.locator('#add').selectOption(DEV[0].address);
+    await callsSettled(page);
+    session.calls.length = 0;
+    session.requests.length = 0;
+    return session;
+}
+
+// The values (or texts) of a selector's options.
+export const selectOptions = (page, id, what = 'value') => page.evaluate(([selectId, key]) => Array.from(
+    document.getElementById(selectId).options, (o) => o[key]), [id, what]);
+
+// The rows of a contract form below its title and header rows:
+// [name, value, type, placeholder].
+export const formRows = (page, tableId) => page.evaluate((id) => Array.from(document.getElementById(id).rows)
+    .slice(2).map((row) => {
+        const field = row.cells[1].querySelector('input');
+        return [row.cells[0].textContent, field.value, row.cells[2].textContent, field.placeholder];
+    }), tableId);
+
+// Whether a block is displayed with some height.
+export const isShown = (page, id) => page.evaluate((blockId) => {
+    const block = document.getElementById(blockId);
+    return getComputedStyle(block).display !== 'none' && block.getBoundingClientRect().height > 0;
+}, id);
+
+// The message the page's own JSON parser gives for `text`.
+export const parserMessage = (page, text) => page.evaluate((json) => {
+    try {
+        JSON.parse(json);
+    } catch (error) {
+        return error.message;
+    }
+    return '';
+}, text);
+
+// The argument lists of the page's calls of `name`.
+export function requestsOf(session, name) {
+    return session.requests.filter((r) => r.name === name).map((r) => r.args);
+}
+
+// Chooses a function of the invoke page by its shown name (the first of that name).
+export async function chooseFunction(page, name) {
+    const index = await page.evaluate((wanted) => Array.from(document.getElementById('contractFunc').options)
+        .findIndex((o) => o.text === wanted), name);
+    assert.ok(index >= 0, `function ${name} offered`);
+    await page.locator('#contractFunc').selectOption({ index });
+}
+
+// The receipt of the transaction whose hash the dialog shows after the text
+// of code 34; the transaction succeeded.
+export async function sentTransaction(session, anvil) {
+    const prefix = `${await session.msg(34)} : `;
+    const text = await dialogStartingWith(session.page, `${prefix}0x`);
+    const hash = text.slice(prefix.length);
+    assert.match(hash, /^0x[0-9a-f]{64}$/);
+    const receipt = await receiptOf(anvil, hash);
+    assert.equal(receipt.status, '0x1');
+    return receipt;
+}

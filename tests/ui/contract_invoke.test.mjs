@@ -3,33 +3,20 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import { DEV, PASS } from '../interop/fixtures.mjs';
-import { Anvil } from './anvil.mjs';
 import {
-    compileContracts, contractFiles, contractFolder, deployDirect, MARKUP, receiptOf, uintArgument,
+    chooseFunction, contractFiles, contractFolder, contractSuite, deployDirect, formRows, isShown as shown, MARKUP,
+    parserMessage, requestsOf, selectOptions as options, sentTransaction, startedWithAccounts, uintArgument,
 } from './contract_fixture.mjs';
 import {
-    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, launchBrowser, rowAction, startedPage,
-    waitForDialog,
+    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, rowAction, waitForDialog,
 } from './harness.mjs';
 
 const SOURCE_DIR = process.env.MISTROVA_SOURCE_DIR ?? path.resolve(import.meta.dirname, '..', '..');
 
-let browser;
-let anvil;
-let compiled;
-
-before(async () => {
-    compiled = compileContracts();
-    anvil = await Anvil.start();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    await anvil?.stop();
-});
+const suite = contractSuite();
 
 // An ABI in which the node side and the page pick different entries for
 // "pair": the untyped entry (a function, as the ABI format has it) comes
@@ -45,8 +32,9 @@ const PAIR_ABI = [
 
 // The contract folder of these tests, the TestToken (1.5 tokens of 6
 // decimals, all the deployer's) and the Probe on the chain, and the main page
-// in English with the first development account imported and selected.
+// with the first development account selected.
 async function started(t, { prepare, files = {} } = {}) {
+    const { compiled, anvil } = suite;
     const folder = contractFolder(t, {
         ...contractFiles(compiled, ['TestToken', 'Probe']),
         'Pair.abi': JSON.stringify(PAIR_ABI),
@@ -54,19 +42,10 @@ async function started(t, { prepare, files = {} } = {}) {
     });
     const token = await deployDirect(anvil, compiled.TestToken.bin, uintArgument(1500000));
     const probe = await deployDirect(anvil, compiled.Probe.bin);
-    const session = await startedPage(browser, t, {
-        settings: { ethAddress: anvil.url, contractDir: folder },
-        async prepare(host) {
-            assert.equal(JSON.parse(await host.call('doImportAccount', PASS, 'dev', DEV[0].key)).Code, 0);
-            if (prepare) await prepare(host, { token, probe });
-        },
+    const session = await startedWithAccounts(suite, t, {
+        settings: { contractDir: folder },
+        prepare: prepare && ((host) => prepare(host, { token, probe })),
     });
-    const { page } = session;
-    await page.locator('#qianbao').click();
-    await page.waitForFunction(() => document.getElementById('add').options.length === 1);
-    await callsSettled(page);
-    session.calls.length = 0;
-    session.requests.length = 0;
     return { ...session, token, probe };
 }
 
@@ -80,32 +59,9 @@ async function openInvoke(page) {
     await callsSettled(page);
 }
 
-const options = (page, id, what = 'value') => page.evaluate(([selectId, key]) => Array.from(
-    document.getElementById(selectId).options, (o) => o[key]), [id, what]);
-
-// The rows of a form below its two header rows: [name, value, type, placeholder].
-const formRows = (page, id) => page.evaluate((tableId) => Array.from(document.getElementById(tableId).rows)
-    .slice(2).map((row) => {
-        const field = row.cells[1].querySelector('input');
-        return [row.cells[0].textContent, field.value, row.cells[2].textContent, field.placeholder];
-    }), id);
-
-const shown = (page, id) => page.evaluate((blockId) => {
-    const block = document.getElementById(blockId);
-    return getComputedStyle(block).display !== 'none' && block.getBoundingClientRect().height > 0;
-}, id);
-
 async function chooseAbi(page, name) {
     await page.locator('#abiFile').selectOption(name);
     await callsSettled(page);
-}
-
-// Chooses the function by its shown name (the first of that name).
-async function chooseFunction(page, name) {
-    const index = await page.evaluate((wanted) => Array.from(document.getElementById('contractFunc').options)
-        .findIndex((o) => o.text === wanted), name);
-    assert.ok(index >= 0, `function ${name} offered`);
-    await page.locator('#contractFunc').selectOption({ index });
 }
 
 async function fillInputs(page, values) {
@@ -114,18 +70,9 @@ async function fillInputs(page, values) {
 
 const outputs = (page) => page.evaluate(() => Array.from(document.querySelectorAll('#outTable input'), (f) => f.value));
 
-function requestsOf(session, name) {
-    return session.requests.filter((r) => r.name === name).map((r) => r.args);
-}
-
-// The hash the dialog shows after the text of code 34.
+// The hash of the transaction the dialog reports.
 async function sentHash(session) {
-    const prefix = `${await session.msg(34)} : `;
-    const text = await dialogStartingWith(session.page, `${prefix}0x`);
-    const hash = text.slice(prefix.length);
-    assert.match(hash, /^0x[0-9a-f]{64}$/);
-    assert.equal((await receiptOf(anvil, hash)).status, '0x1');
-    return hash;
+    return (await sentTransaction(session, suite.anvil)).transactionHash;
 }
 
 async function read(host, contract, abi, name, args) {
@@ -241,13 +188,13 @@ test('invoke page: a writing function asks for the password, sends once, and car
         await closeDialog(page);
 
         // A double click sends once: half a token in base units.
-        const nonce = BigInt(await anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']));
+        const nonce = BigInt(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']));
         await page.locator('#invokecontract_ass').fill(PASS);
         await page.locator('#invokecontract_invoke').dblclick();
         await sentHash(s);
         assert.deepEqual(requestsOf(s, 'doInvokeContract'),
             [[DEV[0].address, token, 'ERC20', 'transfer', JSON.stringify([DEV[1].address, '0.5']), PASS]]);
-        assert.equal(BigInt(await anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest'])), nonce + 1n);
+        assert.equal(BigInt(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest'])), nonce + 1n);
         assert.deepEqual(await read(host, token, 'TestToken.abi', 'balanceOf', [DEV[1].address]), ['500000']);
         assert.equal(await page.locator('#invokecontract_ass').inputValue(), '', 'the password is emptied once used');
         await closeDialog(page);
@@ -263,7 +210,7 @@ test('invoke page: a writing function asks for the password, sends once, and car
         await page.locator('#invokecontract_ass').fill(PASS);
         await page.locator('#invokecontract_invoke').click();
         const hash = await sentHash(s);
-        const tx = await anvil.rpc('eth_getTransactionByHash', [hash]);
+        const tx = await suite.anvil.rpc('eth_getTransactionByHash', [hash]);
         assert.equal(tx.to, probe.toLowerCase());
         assert.equal(tx.input, referenceCall('setAll(bool,address[])', ['true', [DEV[0].address, DEV[1].address]]));
         await closeDialog(page);
@@ -280,7 +227,7 @@ test('invoke page: a writing function asks for the password, sends once, and car
         assert.deepEqual(await formRows(page, 'paramterTable'), []);
         await page.locator('#invokecontract_estimate').click();
         await page.waitForFunction(() => document.getElementById('invokecontract_input_fee').value !== '');
-        const bump = compiled.Probe.abi.find((e) => e.name === 'bump');
+        const bump = suite.compiled.Probe.abi.find((e) => e.name === 'bump');
         assert.equal(await page.locator('#invokecontract_input_fee').inputValue(),
             JSON.parse(await host.call('doInvokeEstimate', DEV[0].address, probe, JSON.stringify([bump]), '[]')).Msg);
         await page.locator('#invokecontract_ass').fill(PASS);
@@ -294,10 +241,10 @@ test('invoke page: a writing function asks for the password, sends once, and car
         await chooseFunction(page, 'setAll');
         await fillInputs(page, ['yes', list]);
         await page.locator('#invokecontract_ass').fill(PASS);
-        const before = await anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']);
+        const before = await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']);
         await page.locator('#invokecontract_invoke').click();
         await dialogStartingWith(page, `${await s.msg(24)}:`);
-        assert.equal(await anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']), before);
+        assert.equal(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']), before);
         assert.equal(await page.locator('#invokecontract_ass').inputValue(), '');
         await assertNoPageErrors(s);
     });
@@ -362,16 +309,8 @@ test('invoke page: ABI names and types are text; an ABI that is not JSON shows w
         assert.deepEqual(await formRows(page, 'outTable'), [[MARKUP, '', `tuple(bytes,${MARKUP})[]`, '']]);
         assert.equal(await page.locator('#page_invokecontract img').count(), 0);
 
-        const parserMessage = await page.evaluate(() => {
-            try {
-                JSON.parse('[{"type":');
-            } catch (error) {
-                return error.message;
-            }
-            return '';
-        });
         await chooseAbi(page, 'Broken.abi');
-        await waitForDialog(page, parserMessage);
+        await waitForDialog(page, await parserMessage(page, '[{"type":'));
         assert.deepEqual(await options(page, 'contractFunc'), []);
         assert.deepEqual(await formRows(page, 'paramterTable'), []);
         assert.deepEqual(await formRows(page, 'outTable'), []);

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { contractFolder } from './contract_fixture.mjs';
+import { contractFolder, isShown as shown, selectOptions as options } from './contract_fixture.mjs';
 import {
     assertNoPageErrors, callsSettled, closeDialog, launchBrowser, startedPage, waitForDialog,
 } from './harness.mjs';
@@ -45,14 +45,6 @@ async function openTool(page, entry, pageName) {
     await page.waitForFunction((name) => getCurrentPage() === name
         && document.getElementById('page_' + name)?.style.display !== 'none', pageName);
 }
-
-const options = (page, id, what = 'value') => page.evaluate(([selectId, key]) => Array.from(
-    document.getElementById(selectId).options, (o) => o[key]), [id, what]);
-
-const shown = (page, id) => page.evaluate((blockId) => {
-    const block = document.getElementById(blockId);
-    return getComputedStyle(block).display !== 'none' && block.getBoundingClientRect().height > 0;
-}, id);
 
 test('on Solana the deploy page says "not support" on opening and on deploying; code 28 without a folder',
     async (t) => {
