@@ -137,7 +137,10 @@ async function initContractBalance() {
             contractasset_value('address' + n), owner));
         if (!contractasset_stillCurrent(turn) || !row.isConnected) return;
         const field = contractasset_byId('balance' + n);
-        if (field) field.value = contractasset_balanceText(answer);
+        if (!field) continue;
+        field.value = contractasset_balanceText(answer);
+        // A failure text is longer than the field: the whole of it on hover.
+        field.title = answer.Code === 0 ? '' : field.value;
     }
 }
 
