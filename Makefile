@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: all bootstrap configure build run test bench clean fuzz test-sanitize package
+.PHONY: all bootstrap configure build run test bench clean fuzz test-sanitize package demo
 
 all: build
 
@@ -40,6 +40,11 @@ fuzz: bootstrap
 SANITIZE_BUILD ?= build-sanitize
 test-sanitize: bootstrap
 	bash fuzz/test-sanitize.sh $(SANITIZE_BUILD)
+
+# The wallet on local nodes with funded accounts, a token and a mint, in a
+# throw-away home; everything stops when the window closes (scripts/demo.mjs).
+demo: build
+	bash scripts/demo $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

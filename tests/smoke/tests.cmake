@@ -35,3 +35,6 @@ add_test(NAME window-hostile-page
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/hostile_page.sh ${hostile_probe}
           ${CMAKE_CURRENT_LIST_DIR}/hostile_page.html ${CMAKE_CURRENT_BINARY_DIR}/hostile-page)
 set_tests_properties(window-hostile-page PROPERTIES TIMEOUT 180 LABELS window)
+
+# The demo (make demo) in the real window.
+include(${CMAKE_CURRENT_LIST_DIR}/demo.cmake)
