@@ -27,7 +27,7 @@ const markupTokenSource = tokenSource
     .replace('"Test Token"', JSON.stringify(MARKUP));
 
 // What the forms of the invoke page must carry to the chain: a bool and an
-// array, a function without inputs, a view with two outputs.
+// array, a function without inputs, a view with two outputs, overloads.
 const probeSource = `// SPDX-License-Identifier: MIT
 pragma solidity ^0.8.0;
 
@@ -51,6 +51,15 @@ contract Probe {
 
     function pair() external view returns (uint256 first, uint256 second) {
         return (7, 8);
+    }
+
+    // view, not pure: the page reads only functions declared view.
+    function pick(uint256 a) external view returns (uint256) {
+        return a;
+    }
+
+    function pick(uint256 a, uint256 b) external view returns (uint256) {
+        return a + b;
     }
 }
 `;

@@ -142,6 +142,21 @@ test('invoke page: the ABI choices; a view function is queried and its outputs f
         await page.waitForFunction(() => document.getElementById('invokecontract_out0').value === 'Test Token');
         assert.deepEqual(requestsOf(s, 'doReadContract'), [[DEV[0].address, token, 'TestToken.abi', 'name', '[]']]);
 
+        // Overloads: each is offered, and the one chosen gets its own form.
+        await page.locator('#caddress').fill(s.probe);
+        await chooseAbi(page, 'Probe.abi');
+        const picks = await page.evaluate(() => Array.from(document.getElementById('contractFunc').options)
+            .flatMap((o, i) => (o.text === 'pick' ? [i] : [])));
+        assert.equal(picks.length, 2);
+        await page.locator('#contractFunc').selectOption({ index: picks[1] });
+        assert.deepEqual((await formRows(page, 'paramterTable')).map((row) => row[0]), ['a', 'b']);
+        await fillInputs(page, ['2', '3']);
+        await page.locator('#invokecontract_invoke').click();
+        await page.waitForFunction(() => document.getElementById('invokecontract_out0').value !== '');
+        assert.deepEqual(await outputs(page), ['5']);
+        await page.locator('#contractFunc').selectOption({ index: picks[0] });
+        assert.deepEqual((await formRows(page, 'paramterTable')).map((row) => row[0]), ['a']);
+
         // Two outputs, one answered: the first filled, code 32 shown.
         await page.locator('#caddress').fill(s.probe);
         await chooseAbi(page, 'Pair.abi');
