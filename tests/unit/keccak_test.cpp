@@ -9,11 +9,19 @@ namespace {
 
 using keytest::fixture;
 
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Both builds of the permutation: the one this processor runs and the one
+// for any x86-64 (the same source compiled without BMI).
 TEST(Keccak256, PublishedVectors) {
     const auto cases = fixture("keccak256.json")["cases"];
     ASSERT_EQ(cases.size(), 2u);
     for (const auto& c : cases) {
-        EXPECT_EQ(toHex(keccak256(c[0].get<std::string>())), c[1].get<std::string>()) << c[0];
+        const std::string input = c[0].get<std::string>();
+        EXPECT_EQ(toHex(keccak256(input)), c[1].get<std::string>()) << c[0];
+        EXPECT_EQ(toHex(keccak256Baseline(bytesOf(input))), c[1].get<std::string>()) << c[0];
     }
 }
 
@@ -35,13 +43,15 @@ TEST(Keccak256, PiecewiseEqualsWholeAcrossBlocks) {
 // Multi-block inputs, checked against a separate Keccak written in Python
 // (tests/fixtures/make_v1_keyfile.py), since the published values are short.
 TEST(Keccak256, MultiBlockInputs) {
-    EXPECT_EQ(toHex(keccak256(std::vector<std::uint8_t>(200, 0xcc))),
-              "3b8a384f5faa725c47bc35682f704f6226e0db6ca583db1a2019dd0817ff6736");
+    const std::vector<std::uint8_t> repeated(200, 0xcc);
     std::vector<std::uint8_t> counting;
     for (int round = 0; round < 4; ++round) {
         for (int i = 0; i < 256; ++i) counting.push_back(static_cast<std::uint8_t>(i));
     }
+    EXPECT_EQ(toHex(keccak256(repeated)), "3b8a384f5faa725c47bc35682f704f6226e0db6ca583db1a2019dd0817ff6736");
     EXPECT_EQ(toHex(keccak256(counting)), "5902e53903be0d0f9656bdbd5b9f0d8c2d815f865645d629eef77f5185f6cd7f");
+    EXPECT_EQ(keccak256Baseline(repeated), keccak256(repeated));
+    EXPECT_EQ(keccak256Baseline(counting), keccak256(counting));
 }
 
 }  // namespace
