@@ -158,7 +158,8 @@ public:
         }
         std::string out = request.dump(-1, ' ', false, json::error_handler_t::replace);
         if (below(60) == 0) out.insert(below(out.size()), "\xff\xfe");  // bytes that are not UTF-8
-        if (below(60) == 0) out = out.substr(0, below(out.size() + 1));
+        // Cut short (never to nothing: the host skips empty lines unanswered).
+        if (below(60) == 0) out = out.substr(0, 1 + below(out.size()));
         if (below(200) == 0) out = value().dump(-1, ' ', false, json::error_handler_t::replace);
         for (char& c : out) {
             if (c == '\n') c = ' ';  // one request per line
