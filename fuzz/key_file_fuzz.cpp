@@ -74,11 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The raw text first: no derivation happens before the cost is checked.
     (void)accounts::cryptoJsonFromText(file);
     if (!jsonNestingWithin(file, kMaxGuardedJsonDepth)) {
-        // Too deep for this harness to rewrite; the readers still get it.
-        const json value = json::parse(file, nullptr, false);
-        (void)accounts::encryptedKeyV3FromJson(value);
-        (void)accounts::encryptedKeyV1FromJson(value);
-        (void)accounts::cryptoJsonFromJson(value);
+        // Too deep for this harness to rewrite (or to cost anything): the
+        // reader must refuse it before any derivation.
+        auto key = accounts::keystore::DecryptKey(file, password, kEth);
+        FUZZ_CHECK(!key, "a key file nested this deep is refused");
         return 0;
     }
     const std::string light = lightened(file);

@@ -7,12 +7,15 @@
 #include <chrono>
 #include <memory>
 
+#include "base/diagnostics.h"
 #include "common/json_text.h"
 #include "ethchain/eth_node.h"
 #include "fuzz_support.h"
 #include "loopback_node.h"
 #include "rpc/json_rpc_client.h"
 #include "solchain/sol_node.h"
+#include "solchain/spl/token_layouts.h"
+#include "solchain/token_accounts.h"
 
 namespace {
 
@@ -44,7 +47,7 @@ void callMethod(Nodes& n, unsigned which) {
     const crypto::Hash32 hash{};
     ethchain::CallMsg msg;
     msg.to = crypto::Address20{};
-    switch (which % 15) {
+    switch (which % 17) {
         case 0: expectText(n.eth.nonceAt(account, d)); break;
         case 1: expectText(n.eth.gasPrice(d)); break;
         case 2: expectText(n.eth.maxPriorityFeePerGas(d)); break;
@@ -78,6 +81,21 @@ void callMethod(Nodes& n, unsigned which) {
             if (tx) (void)dumpJson(*tx);
             break;
         }
+        case 15: {
+            auto info = n.sol.accountInfo(solchain::tx::PublicKey{});
+            expectText(info);
+            if (info) {
+                (void)solchain::spl::decodeMint(info->data);
+                (void)solchain::spl::decodeTokenAccount(info->data);
+            }
+            break;
+        }
+        case 16: {
+            solchain::tx::PublicKey owner{};
+            owner[0] = 1;
+            expectText(solchain::firstTokenAccount(n.sol, owner, solchain::tx::PublicKey{}, "no token account"));
+            break;
+        }
         default: {
             // The bare transport, as the network check and the chain id pin use it.
             auto answer = n.client->call("eth_chainId", nlohmann::json::array(), kLimit);
@@ -88,6 +106,12 @@ void callMethod(Nodes& n, unsigned which) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Refused token accounts write a diagnostic line each; keep the run quiet.
+    setDiagnosticSink([](std::string_view) {});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;

@@ -146,3 +146,45 @@ CALLS = ['[]', '["a","b"]', '["a",null]', '[1,2]', '[true]', '[{}]', '[[]]', '["
          "[" * DEEP + "]" * DEEP, '{"id":' + "[" * DEEP + "]" * DEEP + "}",
          '["' + "[" * 1000 + '"]']
 table("call_protocol", CALLS)
+
+# SPL records: mint (82 bytes), token account (165), Token-2022 with extensions.
+import base64, struct
+
+
+def coption_key(key):
+    return struct.pack("<I", 1) + key if key is not None else struct.pack("<I", 0) + bytes(32)
+
+
+def mint(authority=b"\x01" * 32, supply=10 ** 9, decimals=6, initialised=1, freeze=None):
+    return coption_key(authority) + struct.pack("<QBB", supply, decimals, initialised) + coption_key(freeze)
+
+
+def token_account(mint_key=b"\x02" * 32, owner=b"\x03" * 32, amount=5, state=1, native=None):
+    native_part = struct.pack("<IQ", 1, native) if native is not None else struct.pack("<IQ", 0, 0)
+    return (mint_key + owner + struct.pack("<Q", amount) + coption_key(None) + bytes([state]) + native_part +
+            struct.pack("<Q", 0) + coption_key(None))
+
+
+MINT, ACCOUNT = mint(), token_account()
+assert len(MINT) == 82 and len(ACCOUNT) == 165
+SPL = [MINT, ACCOUNT, mint(authority=None, freeze=b"\x04" * 32), token_account(native=2039280),
+       MINT + bytes(165 - 82) + b"\x01" + b"\x03\x00\x02\x00\x00\x00",   # Token-2022 mint with an extension
+       ACCOUNT + b"\x02" + b"\x07\x00\x00\x00",                          # Token-2022 account with an extension
+       ACCOUNT + b"\x01", MINT[:81], mint(initialised=2), token_account(state=3),
+       MINT[:4].replace(b"\x01", b"\x02") + MINT[4:], b"", b"0", b"18446744073709551615", b"18446744073709551616",
+       b"007", b"1.5", b"-1", b" 1"]
+table("spl", SPL)
+
+OWNER = "4vJ9JU1bJJE96FWSJKvHsmmFADCg4gpZQff4P3bkLKi"  # 1 then zeros: any well-formed key text
+ACCOUNT_INFO = {"context": {"slot": 1}, "value": {"owner": "TokenkegQfeZyiNwAJbNbGKPFXCWuBvf9Ss623VQ5DA",
+                                                  "data": [base64.b64encode(ACCOUNT).decode(), "base64"],
+                                                  "lamports": 2039280, "executable": False}}
+LISTED = {"context": {"slot": 1}, "value": [{"pubkey": "4Nd1mBQtrMJVYVfKf2PJy9NZUZdTAsp7D4xWLs4gDB4T",
+                                             "account": ACCOUNT_INFO["value"]}]}
+MORE_NODE = [node(15, 0, ok(ACCOUNT_INFO)), node(15, 0, ok({"context": {"slot": 1}, "value": None})),
+             node(15, 0, ok({"value": {"owner": 7, "data": "x"}})),
+             node(15, 0, ok({"value": {"owner": OWNER, "data": ["!!", "base64"]}})),
+             node(16, 0, ok(LISTED)), node(16, 0, ok({"context": {"slot": 1}, "value": []})),
+             node(16, 0, ok({"value": [{"pubkey": 1}]})), node(16, 0, ok({"value": "x"}))]
+for i, data in enumerate(MORE_NODE):
+    write("node_answers", "seed-spl-%02d" % i, data)

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "base/guarded_json.h"
+
 namespace mistrova::accounts {
 namespace {
 
@@ -97,6 +99,8 @@ Result<CryptoJSON> cryptoJsonFromJson(const json& value) {
 std::string cryptoJsonToText(const CryptoJSON& record) { return dumpCompact(cryptoJsonToJson(record)); }
 
 Result<CryptoJSON> cryptoJsonFromText(std::string_view text) {
+    // "kdfparams" is copied recursively: refuse a record nested too deeply for that.
+    if (!jsonNestingWithin(text, kMaxGuardedJsonDepth)) return fail("invalid JSON in encrypted record: nested too deeply");
     json value = json::parse(text, nullptr, false);
     if (value.is_discarded()) return fail("invalid JSON in encrypted record");
     return cryptoJsonFromJson(value);

@@ -220,7 +220,7 @@ TEST(BridgeFuzz, EveryCallEndsInOneWellFormedAnswerAndTheHostKeepsServing) {
         try {
             answer = host.exchange(line, kAnswerLimit);
         } catch (const std::exception& e) {
-            FAIL() << "seed " << seed << ", call " << id << " (" << function.name << "): " << e.what() << "\n"
+            FAIL() << "seed " << seed << ", call " << id << ": " << e.what() << "\n"
                    << line.substr(0, 2000);
         }
         const auto took = Clock::now() - start;

@@ -77,7 +77,10 @@ TEST(Scrypt, EqualsLibsodiumOnRandomInputsOnEveryKernel) {
     std::mt19937_64 rng(0x5c7e1d);
     auto pick = [&](std::uint64_t lo, std::uint64_t hi) { return lo + rng() % (hi - lo + 1); };
     auto randomBytes = [&](std::size_t size) {
-        std::vector<std::uint8_t> out(size);
+        // Never a null data(), even when empty: libsodium declares its pointers non-null.
+        std::vector<std::uint8_t> out;
+        out.reserve(size + 1);
+        out.resize(size);
         for (auto& b : out) b = static_cast<std::uint8_t>(rng());
         return out;
     };

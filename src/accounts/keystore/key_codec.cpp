@@ -1,6 +1,7 @@
 #include "accounts/keystore/key_codec.h"
 
 #include "accounts/keystore/crypto_data.h"
+#include "base/guarded_json.h"
 #include "base/hex.h"
 #include "crypto/aes.h"
 #include "crypto/keccak.h"
@@ -74,6 +75,9 @@ Result<DecryptedKey> decryptKeyV1(const EncryptedKeyJSONV1& record, std::string_
 }
 
 Result<KeyPtr> DecryptKey(std::string_view keyJson, std::string_view password, const IChainAdapter& adapter) {
+    // A key file may come from anywhere; its members are copied recursively,
+    // so a file nested a hundred thousand deep would exhaust the stack.
+    if (!jsonNestingWithin(keyJson, kMaxGuardedJsonDepth)) return fail("invalid key file: nested too deeply");
     const nlohmann::json value = nlohmann::json::parse(keyJson, nullptr, false);
     if (value.is_discarded()) return fail("invalid key file: not valid JSON");
     if (!value.is_object()) return fail("invalid key file: not a JSON object");
