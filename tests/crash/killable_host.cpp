@@ -1,4 +1,5 @@
 #include "killable_host.h"
+#include "support/test_paths.h"
 
 #include <fcntl.h>
 #include <poll.h>

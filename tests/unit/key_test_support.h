@@ -12,6 +12,7 @@
 
 #include "base/diagnostics.h"
 #include "base/hex.h"
+#include "support/test_paths.h"
 
 namespace mistrova::keytest {
 

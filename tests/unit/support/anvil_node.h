@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/dev_keys.h"
+#include "support/test_paths.h"
 
 namespace mistrova::testing {
 

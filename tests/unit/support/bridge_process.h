@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/types.h>
 #include <vector>
+#include "support/test_paths.h"
 
 namespace mistrova::testing {
 
