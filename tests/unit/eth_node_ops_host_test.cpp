@@ -162,9 +162,16 @@ TEST_F(EthNodeOps, DamagedRecipientsAreRefusedBeforeSigning) {
 TEST_F(EthNodeOps, AChainIdThatChangesIsRefused) {
     host->callTexts("doConfig", {json{{"polAddress", anvil.url()}}.dump()});
     ASSERT_EQ(envelope(host->callTexts("doChangeNet", {"Polygon"}))["Code"], 0);
-    ASSERT_EQ(envelope(host->callTexts("doTransfer", {kDevAddress, kDevAddress2, "0.1", kPassword}))["Code"], 0);
+    json first = envelope(host->callTexts("doTransfer", {kDevAddress, kDevAddress2, "0.1", kPassword}));
+    ASSERT_EQ(first["Code"], 0) << first.dump();
+    ASSERT_FALSE(minedReceipt(first["Msg"].get<std::string>().substr(8)).is_null());
 
     anvil.rpc("anvil_setChainId", {137});
+    // The node may report the new id a moment later.
+    for (int i = 0; i < 100 && anvil.rpc("eth_chainId") != "0x89"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(anvil.rpc("eth_chainId"), "0x89");
     const std::string nonceBefore = quantity("eth_getTransactionCount", {kDevAddress, "latest"});
     json refused = envelope(host->callTexts("doTransfer", {kDevAddress, kDevAddress2, "0.1", kPassword}));
     EXPECT_EQ(refused["Code"], 14);
