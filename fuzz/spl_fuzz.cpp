@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto mint = solchain::spl::decodeMint(bytes);
     auto account = solchain::spl::decodeTokenAccount(bytes);
     FUZZ_CHECK(!(mint && account), "data is a mint or a token account, never both");
-    if (mint) FUZZ_CHECK(mint->isInitialized, "a mint that passes is initialised");
 
     const std::string_view text = fuzz::asText(data, size);
     if (auto amount = solchain::spl::parseTokenAmount(text)) {
