@@ -255,7 +255,7 @@ test('change password: weak passwords are refused with 39 before any call, then 
     await openWallet(page, 1);
     await rowAction(page, 0, 'Change Password');
     await waitForText(page, 'changepass_change', 'Change');
-    await page.waitForFunction(() => document.getElementById('changepass_input_address').value !== '');
+    await page.waitForFunction(() => !!document.getElementById('changepass_input_address')?.value);
     assert.equal(await page.locator('#changepass_input_type').inputValue(), 'eth');
     assert.equal(await page.locator('#changepass_input_address').inputValue(), ADDRESS);
     assert.equal(await page.locator('#changepass_input_name').inputValue(), 'acct');
@@ -335,7 +335,7 @@ test('settings: all six keys are saved, and a new language relabels the next pag
     }))).Code, 0);
 
     await fromSystemMenu(page, 'main_config', 'config_save', 'Save');
-    await page.waitForFunction(() => document.getElementById('config_input_contractDir').value !== '');
+    await page.waitForFunction(() => !!document.getElementById('config_input_contractDir')?.value);
     assert.equal(await page.locator('#config_input_eth_address').inputValue(), 'http://127.0.0.1:1');
     assert.equal(await page.locator('#config_input_contractDir').inputValue(), '/tmp/contracts');
     assert.equal(await page.locator('#config_select_language').inputValue(), 'en');

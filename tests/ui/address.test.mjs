@@ -118,7 +118,7 @@ test('transfer page: the QR code reads as the selected address and follows the s
     await page.locator('#add').selectOption(DEV[1].address);
     await dialogStartingWith(page, '');
     await closeDialog(page);
-    await page.waitForFunction((want) => document.getElementById('transfer_input_selectedAdd').value === want,
+    await page.waitForFunction((want) => document.getElementById('transfer_input_selectedAdd')?.value === want,
         DEV[1].address);
     assert.equal(await decodedQr(page), DEV[1].address, 'the code follows the selector');
     // Only the image: the account's name (markup) made no element.

@@ -222,7 +222,7 @@ test('a contract whose name() answers markup is shown as that text everywhere an
     await callsSettled(page);
     await chooseFunction(page, 'name');
     await page.locator('#invokecontract_invoke').click();
-    await page.waitForFunction((text) => document.getElementById('invokecontract_out0').value === text, MARKUP);
+    await page.waitForFunction((text) => document.getElementById('invokecontract_out0')?.value === text, MARKUP);
     assert.equal(await page.locator('img').count(), 0, 'no element made of the name');
     await assertNoPageErrors(s);
 });

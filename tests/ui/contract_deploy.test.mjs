@@ -83,7 +83,7 @@ test('deploy page: lists the folder\'s files, deploys with the typed constructor
         // The estimate: the node's fee for this deployment.
         await page.locator('#deploycontract_value0').fill('1500000');
         await page.locator('#deploycontract_estimate').click();
-        await page.waitForFunction(() => document.getElementById('deploycontract_input_fee').value !== '');
+        await page.waitForFunction(() => !!document.getElementById('deploycontract_input_fee')?.value);
         assert.equal(await page.locator('#deploycontract_input_fee').inputValue(),
             JSON.parse(await host.call('doDeployEstimate', DEV[0].address, 'TestToken.bin', constructorOf('TestToken'),
                 '["1500000"]')).Msg);

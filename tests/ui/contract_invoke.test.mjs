@@ -124,7 +124,7 @@ test('invoke page: the ABI choices; a view function is queried and its outputs f
         await page.locator('#caddress').fill(token);
         await fillInputs(page, [DEV[0].address]);
         await page.locator('#invokecontract_invoke').click();
-        await page.waitForFunction(() => document.getElementById('invokecontract_out0').value !== '');
+        await page.waitForFunction(() => !!document.getElementById('invokecontract_out0')?.value);
         assert.deepEqual(await outputs(page), ['1.5']);
         assert.deepEqual(requestsOf(s, 'doReadContract'),
             [[DEV[0].address, token, 'ERC20', 'balanceOf', JSON.stringify([DEV[0].address])]]);
@@ -132,14 +132,14 @@ test('invoke page: the ABI choices; a view function is queried and its outputs f
         await chooseFunction(page, 'balanceOf');
         await fillInputs(page, [DEV[0].address]);
         await page.locator('#invokecontract_invoke').click();
-        await page.waitForFunction(() => document.getElementById('invokecontract_out0').value === '1500000');
+        await page.waitForFunction(() => document.getElementById('invokecontract_out0')?.value === '1500000');
 
         // A function without inputs is called with "[]".
         s.requests.length = 0;
         await chooseFunction(page, 'name');
         assert.deepEqual(await formRows(page, 'paramterTable'), []);
         await page.locator('#invokecontract_invoke').click();
-        await page.waitForFunction(() => document.getElementById('invokecontract_out0').value === 'Test Token');
+        await page.waitForFunction(() => document.getElementById('invokecontract_out0')?.value === 'Test Token');
         assert.deepEqual(requestsOf(s, 'doReadContract'), [[DEV[0].address, token, 'TestToken.abi', 'name', '[]']]);
 
         // Overloads: each is offered, and the one chosen gets its own form.
@@ -152,7 +152,7 @@ test('invoke page: the ABI choices; a view function is queried and its outputs f
         assert.deepEqual((await formRows(page, 'paramterTable')).map((row) => row[0]), ['a', 'b']);
         await fillInputs(page, ['2', '3']);
         await page.locator('#invokecontract_invoke').click();
-        await page.waitForFunction(() => document.getElementById('invokecontract_out0').value !== '');
+        await page.waitForFunction(() => !!document.getElementById('invokecontract_out0')?.value);
         assert.deepEqual(await outputs(page), ['5']);
         await page.locator('#contractFunc').selectOption({ index: picks[0] });
         assert.deepEqual((await formRows(page, 'paramterTable')).map((row) => row[0]), ['a']);
@@ -234,14 +234,14 @@ test('invoke page: a writing function asks for the password, sends once, and car
         await chooseFunction(page, 'state');
         assert.deepEqual(await formRows(page, 'outTable'), [['f', '', 'bool', ''], ['list', '', 'address[]', '']]);
         await page.locator('#invokecontract_invoke').click();
-        await page.waitForFunction(() => document.getElementById('invokecontract_out1').value !== '');
+        await page.waitForFunction(() => !!document.getElementById('invokecontract_out1')?.value);
         assert.deepEqual(await outputs(page), ['true', list]);
 
         // A writing function without inputs: sent with "[]", its fee estimated first.
         await chooseFunction(page, 'bump');
         assert.deepEqual(await formRows(page, 'paramterTable'), []);
         await page.locator('#invokecontract_estimate').click();
-        await page.waitForFunction(() => document.getElementById('invokecontract_input_fee').value !== '');
+        await page.waitForFunction(() => !!document.getElementById('invokecontract_input_fee')?.value);
         const bump = suite.compiled.Probe.abi.find((e) => e.name === 'bump');
         assert.equal(await page.locator('#invokecontract_input_fee').inputValue(),
             JSON.parse(await host.call('doInvokeEstimate', DEV[0].address, probe, JSON.stringify([bump]), '[]')).Msg);
@@ -301,7 +301,7 @@ test('invoke page: a contract row fills the address; the Tools menu re-shows the
         // The kept page still works: the kept ABI and form query the token.
         await fillInputs(page, [DEV[0].address]);
         await page.locator('#invokecontract_invoke').click();
-        await page.waitForFunction(() => document.getElementById('invokecontract_out0').value === '1.5');
+        await page.waitForFunction(() => document.getElementById('invokecontract_out0')?.value === '1.5');
         await assertNoPageErrors(s);
     });
 

@@ -137,7 +137,7 @@ test('load lists every note masked, as text; a wrong password leaves the rows', 
     // Shown contents are text too.
     await typePassword(page);
     await rowAction(page, await rowOf(page, markup), 'Show');
-    await page.waitForFunction((n) => document.getElementById(`dataspace_content${n}`).value !== '**********',
+    await page.waitForFunction((n) => (document.getElementById(`dataspace_content${n}`)?.value ?? '**********') !== '**********',
         await rowOf(page, markup));
     assert.equal(await page.locator('#dataspace_table img').count(), 0);
     assert.equal(await page.evaluate(() => window.__hit), undefined);
@@ -169,12 +169,12 @@ test('show and hide; change needs a shown note, asks with the new content, and c
 
     await typePassword(page);
     await rowAction(page, n, 'Show');
-    await page.waitForFunction((id) => document.getElementById(id).value === 'alpha', `dataspace_content${n}`);
+    await page.waitForFunction((id) => document.getElementById(id)?.value === 'alpha', `dataspace_content${n}`);
     await rowAction(page, n, 'Hide');
     assert.equal(await area.inputValue(), MASK);
     await typePassword(page);
     await rowAction(page, n, 'Show');
-    await page.waitForFunction((id) => document.getElementById(id).value === 'alpha', `dataspace_content${n}`);
+    await page.waitForFunction((id) => document.getElementById(id)?.value === 'alpha', `dataspace_content${n}`);
 
     await area.fill('alpha, changed');
     const question = `${await s.msg(41)}:\r\nalpha, changed`;

@@ -270,7 +270,7 @@ test('query page: shows a found transaction as indented JSON and keeps hash and 
 
     await page.locator('#txhash').fill(hash);
     await page.locator('#querytx_query').click();
-    await page.waitForFunction(() => document.getElementById('txinfo').value !== '');
+    await page.waitForFunction(() => !!document.getElementById('txinfo')?.value);
     const shown = await page.locator('#txinfo').inputValue();
     const record = JSON.parse(shown);
     assert.equal(shown, JSON.stringify(record, null, 2), 'indented by two spaces per level');
@@ -311,7 +311,7 @@ test('query page: shows a found transaction as indented JSON and keeps hash and 
     const second = await sendByHost(host, '0.5');
     await page.locator('#txhash').fill(second);
     await page.locator('#querytx_query').click();
-    await page.waitForFunction((h) => document.getElementById('txinfo').value.includes(h), second);
+    await page.waitForFunction((h) => document.getElementById('txinfo')?.value.includes(h), second);
     assert.equal(JSON.parse(await page.locator('#txinfo').inputValue()).Transaction.hash, second);
     await assertNoPageErrors(s);
 });
@@ -358,7 +358,7 @@ test('signature page: signs, verifies, and a tampered text fails', async (t) => 
     await page.locator('#info').fill(text);
     await page.locator('#sigAss').fill(PASS);
     await page.locator('#signature_sign').click();
-    await page.waitForFunction(() => document.getElementById('infosign').value !== '');
+    await page.waitForFunction(() => !!document.getElementById('infosign')?.value);
     const signature = await page.locator('#infosign').inputValue();
     assert.equal(signature, referenceSignature(DEV[0].key, text));
     assert.equal(await page.locator('#info').inputValue(), text);

@@ -231,7 +231,7 @@ test('right-click copy takes exactly the selected part of a field; paste goes in
     const target = await to.boundingBox();
     await page.mouse.click(target.x + 12, target.y + target.height / 2, { button: 'right' });
     await page.locator('#main_paste').click();
-    await page.waitForFunction(() => document.getElementById('probe_to').value === '34abcd-end');
+    await page.waitForFunction(() => document.getElementById('probe_to')?.value === '34abcd-end');
     await assertNoPageErrors(s);
 });
 

@@ -110,7 +110,7 @@ test('on Solana: create and list an account, read its balance, send SOL and look
     await openTool(page, 'main_query', 'querytx');
     await page.locator('#txhash').fill(signature);
     await page.locator('#querytx_query').click();
-    await page.waitForFunction(() => document.getElementById('txinfo').value !== '');
+    await page.waitForFunction(() => !!document.getElementById('txinfo')?.value);
     const record = JSON.parse(await page.locator('#txinfo').inputValue());
     assert.deepEqual(Object.keys(record), ['slot', 'blockTime', 'transaction', 'meta', 'version']);
     assert.equal(record.transaction.signatures[0], signature);

@@ -52,7 +52,7 @@ async function started(t) {
     await s.page.locator('#main_net').selectOption('Solana');
     await waitForDialog(s.page, await s.msg(0));
     await closeDialog(s.page);
-    await s.page.waitForFunction((address) => document.getElementById('add').value === address, owner);
+    await s.page.waitForFunction((address) => document.getElementById('add')?.value === address, owner);
     await callsSettled(s.page);
     return { ...s, owner };
 }
@@ -62,7 +62,7 @@ async function rowOf(page, address) {
     await page.waitForFunction((wanted) => Array.from(document.querySelectorAll('#assetTable tr[data-registered]'))
         .some((row) => document.getElementById('address' + row.dataset.registered)?.value === wanted), address);
     return page.evaluate((wanted) => Array.from(document.querySelectorAll('#assetTable tr[data-registered]'))
-        .find((row) => document.getElementById('address' + row.dataset.registered).value === wanted)
+        .find((row) => document.getElementById('address' + row.dataset.registered)?.value === wanted)
         .dataset.registered, address);
 }
 
@@ -121,7 +121,7 @@ test('on Solana: register a mint, read it, mint and send tokens from its row', a
     // The row's menu opens the invoke page with the mint; the SPL ABI reads it.
     await rowAction(page, `contractasset_button${row}`, 'Inovke');
     await page.waitForFunction((address) => getCurrentPage() === 'invokecontract'
-        && document.getElementById('caddress').value === address
+        && document.getElementById('caddress')?.value === address
         && document.getElementById('abiFile').options.length > 1, mint);
     await callsSettled(page);
     assert.deepEqual(await page.evaluate(() => Array.from(document.getElementById('abiFile').options, (o) => o.value)),
@@ -130,7 +130,7 @@ test('on Solana: register a mint, read it, mint and send tokens from its row', a
     await callsSettled(page);
     await chooseFunction(page, 'mintInfo');
     await page.locator('#invokecontract_invoke').click();
-    await page.waitForFunction(() => document.getElementById('invokecontract_out5')?.value !== '');
+    await page.waitForFunction(() => !!document.getElementById('invokecontract_out5')?.value);
     const info = await page.evaluate(() => Array.from(document.querySelectorAll('#outTable input'), (f) => f.value));
     assert.deepEqual(info, ['Token', owner, '0', '2', 'true', 'null']);
 
