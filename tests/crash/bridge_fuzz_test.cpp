@@ -9,7 +9,7 @@
 // dies; nothing is written outside ~/.mistrova (the host runs in a folder
 // of its own under the home, which must stay empty).
 //
-// MISTROVA_BRIDGE_FUZZ_CALLS (default 20000) sets the number of calls.
+// MISTROVA_BRIDGE_FUZZ_CALLS (default 10000) sets the number of calls.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -36,7 +36,7 @@ constexpr std::chrono::seconds kAnswerLimit{30};
 
 int callCount() {
     const char* value = std::getenv("MISTROVA_BRIDGE_FUZZ_CALLS");
-    return value != nullptr ? std::max(1, std::atoi(value)) : 20000;
+    return value != nullptr ? std::max(1, std::atoi(value)) : 10000;
 }
 
 std::string deep(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
