@@ -13,7 +13,8 @@ template <typename Json>
     return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// Overwrites every string (keys too) held in a parsed value: requests carry
+// Overwrites every string value held in a parsed value (not the member
+// names, which are ours: "id", "args", …): requests carry
 // passwords and private keys.
 template <typename Json>
 void wipeJsonStrings(Json& value) {
