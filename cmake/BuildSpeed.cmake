@@ -34,6 +34,14 @@ if(MISTROVA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   endif()
 endif()
 
+# Tracking where each variable lives through optimised code costs about a
+# quarter of every optimised g++ compile. The debug information keeps its
+# types and line tables; only a variable's value in optimised code is more
+# often shown as "optimized out" in a debugger.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-fno-var-tracking-assignments>)
+endif()
+
 set(mistrova_pch_enabled OFF)
 if(MISTROVA_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT MISTROVA_FUZZ AND NOT MISTROVA_SANITIZE)
   set(mistrova_pch_enabled ON)
@@ -120,6 +128,19 @@ function(mistrova_precompile_headers)
       target_precompile_headers(${target} REUSE_FROM mistrova_pch_tests)
     elseif(target MATCHES "^mistrova[_-]" OR target MATCHES "^fuzz-replay-")
       target_precompile_headers(${target} REUSE_FROM mistrova_pch)
+    endif()
+  endforeach()
+endfunction()
+
+# The test programs compile without optimisation: what they test is built
+# optimised in the libraries they link, their own code runs for moments, and
+# GoogleTest, GoogleMock and JSON templates optimised cost half their
+# compile time. Their precompiled header is made the same way, or g++ would
+# refuse it. Called once every target exists.
+function(mistrova_unoptimised_test_programs)
+  foreach(target mistrova-test-support mistrova-unit-tests mistrova-host-tests mistrova-crash-tests mistrova_pch_tests)
+    if(TARGET ${target})
+      target_compile_options(${target} PRIVATE -O0)
     endif()
   endforeach()
 endfunction()
