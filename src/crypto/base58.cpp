@@ -1,5 +1,7 @@
 #include "crypto/base58.h"
 
+#include "base/secure_bytes.h"
+
 namespace mistrova::crypto {
 namespace {
 
@@ -21,6 +23,14 @@ std::string quoteChar(unsigned char c) {
     return std::string("'\\x") + hex[c >> 4] + hex[c & 0x0f] + "'";
 }
 
+// The working digits of a conversion are the data in another base, and the
+// data may be a private key: they are wiped before their memory goes back to
+// the heap, on every path.
+struct WipedOnExit {
+    std::vector<std::uint8_t>& buffer;
+    ~WipedOnExit() { wipe(buffer); }
+};
+
 }  // namespace
 
 std::string base58Encode(std::span<const std::uint8_t> data) {
@@ -28,6 +38,8 @@ std::string base58Encode(std::span<const std::uint8_t> data) {
     while (zeros < data.size() && data[zeros] == 0) ++zeros;
     // Base-58 digits, least significant first.
     std::vector<std::uint8_t> digits;
+    const WipedOnExit wipeDigits{digits};
+    // Room for every digit up front: a growing buffer would leave copies.
     digits.reserve(data.size() * 138 / 100 + 1);
     for (std::size_t i = zeros; i < data.size(); ++i) {
         unsigned carry = data[i];
@@ -41,7 +53,9 @@ std::string base58Encode(std::span<const std::uint8_t> data) {
             carry /= 58;
         }
     }
-    std::string out(zeros, '1');
+    std::string out;
+    out.reserve(zeros + digits.size());
+    out.append(zeros, '1');
     for (auto it = digits.rbegin(); it != digits.rend(); ++it) out.push_back(kAlphabet[*it]);
     return out;
 }
@@ -52,7 +66,8 @@ Result<std::vector<std::uint8_t>> base58Decode(std::string_view text) {
     while (ones < text.size() && text[ones] == '1') ++ones;
     // Base-256 bytes, least significant first.
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(text.size());
+    const WipedOnExit wipeBytes{bytes};
+    bytes.reserve(text.size());  // each digit adds less than a byte
     for (std::size_t i = ones; i < text.size(); ++i) {
         int value = digitValue(text[i]);
         if (value < 0) {
@@ -69,7 +84,9 @@ Result<std::vector<std::uint8_t>> base58Decode(std::string_view text) {
             carry >>= 8;
         }
     }
-    std::vector<std::uint8_t> out(ones, 0);
+    std::vector<std::uint8_t> out;
+    out.reserve(ones + bytes.size());
+    out.assign(ones, 0);
     out.insert(out.end(), bytes.rbegin(), bytes.rend());
     return out;
 }
