@@ -74,16 +74,30 @@ test('quick calls, one after another or several at once, never show the indicato
     const s = await startedPage(browser, t);
     const { page } = s;
     await watchIndicator(page);
-    const answers = await page.evaluate(async () => {
-        const texts = [];
-        for (let i = 0; i < 20; i++) texts.push(await doGetMsg(String(i)));
-        texts.push(...await Promise.all([doGetMsg('0'), doGetRes('main'), doGetAccounts()]));
-        return texts.length;
+    const spans = await page.evaluate(async () => {
+        const spans = [];
+        const timed = async (call) => {
+            const start = performance.now();
+            await call();
+            spans.push({ start, end: performance.now() });
+        };
+        for (let i = 0; i < 20; i++) await timed(() => doGetMsg(String(i)));
+        await Promise.all([timed(() => doGetMsg('0')), timed(() => doGetRes('main')), timed(() => doGetAccounts())]);
+        return spans;
     });
-    assert.equal(answers, 23);
+    assert.equal(spans.length, 23);
     // Longer than the delay, so that a timer left running would have fired.
     await page.waitForTimeout(BUSY_DELAY_MS * 2);
-    assert.deepEqual(await busyLog(page), [], 'the indicator never changed');
+    // On a loaded machine one of these calls may itself run past the delay,
+    // and then the indicator rightly shows; it may never show for a quick
+    // call, nor for quick calls that together last longer than the delay.
+    const log = await busyLog(page);
+    const unexplained = log.filter((entry) => entry.shown && !spans.some(
+        (span) => entry.at - span.start >= BUSY_DELAY_MS - 5 && entry.at <= span.end + 1));
+    assert.deepEqual(unexplained, [], 'shown while no call had run for the delay');
+    if (spans.every((span) => span.end - span.start < BUSY_DELAY_MS)) {
+        assert.deepEqual(log, [], 'the indicator never changed');
+    }
     assert.equal(await indicatorShown(page), false);
     await assertNoPageErrors(s);
 });
