@@ -3,10 +3,8 @@
 // into a form built from the ABI: a view function is read and its outputs
 // shown, any other is sent as a transaction. The shell keeps this page's
 // block while other pages are shown, and runs this script again each time
-// it is shown: what it holds survives that. The forms and the answers'
-// handling are the contract pages' shared script, common/contractpage.js.
-// Names and types of the ABI and node answers reach the page only as text
-// and field values.
+// it is shown: what it holds survives that. Names and types of the ABI and
+// node answers reach the page only as text and field values.
 
 // The ABI loaded last (parsed JSON), or null; this page's own, never the
 // deploy page's. The function selector's values are indexes into it.
@@ -15,6 +13,30 @@ var invokecontract_abijson;
 // overtaken is dropped.
 var invokecontract_abiTurn = invokecontract_abiTurn || 0;
 
+function invokecontract_byId(id) {
+    return document.getElementById(id);
+}
+
+function invokecontract_value(id) {
+    const field = invokecontract_byId(id);
+    return field ? field.value : '';
+}
+
+// An answer as {Code, Msg}; a text that is not an envelope keeps its text.
+function invokecontract_parse(text) {
+    try {
+        const answer = JSON.parse(text);
+        if (answer && typeof answer === 'object') return answer;
+    } catch (error) {
+        // fall through
+    }
+    return { Code: -1, Msg: text };
+}
+
+function invokecontract_report(error) {
+    MYDIALOG.ShowDiv(error && error.message ? error.message : String(error));
+}
+
 // A label of this page, or the markup's default while none is loaded.
 function invokecontract_label(key, fallback) {
     return gGetRes(key) || fallback;
@@ -22,10 +44,87 @@ function invokecontract_label(key, fallback) {
 
 // ---- the forms: one row per input and per output --------------------------------
 
+// An ABI type written out with a tuple's members, "tuple(address,bool)[]",
+// so that the Type cell tells the whole shape.
+function invokecontract_typeText(param, depth) {
+    const type = String(param && param.type !== undefined ? param.type : '');
+    if (!type.startsWith('tuple') || depth > 8) return type;
+    const members = Array.isArray(param.components) ? param.components : [];
+    return 'tuple(' + members.map((m) => invokecontract_typeText(m, depth + 1)).join(',') + ')' + type.slice(5);
+}
+
+// An example of the text a value of the type is typed as: integers in
+// decimal, bool "true" or "false", bytes and addresses "0x" and hex digits,
+// arrays and tuples the JSON list of their elements' texts.
+function invokecontract_sampleText(type, components, depth) {
+    if (depth > 8) return '…';
+    const dims = /^(.*)\[(\d*)\]$/.exec(type);
+    if (dims) {
+        const count = dims[2] === '' ? 2 : Number(dims[2]);
+        const item = invokecontract_sampleText(dims[1], components, depth + 1);
+        return '[' + Array(Math.min(count, 3)).fill(item).join(',') + (count > 3 ? ',…' : '') + ']';
+    }
+    if (type === 'tuple') {
+        const members = Array.isArray(components) ? components : [];
+        return '[' + members.map((m) => invokecontract_sampleText(String(m && m.type !== undefined ? m.type : ''),
+            m && m.components, depth + 1)).join(',') + ']';
+    }
+    if (type === 'bool') return '"true"';
+    if (type === 'string') return '"text"';
+    if (/^u?int\d*$/.test(type)) return type.startsWith('u') ? '"1"' : '"-1"';
+    if (type === 'address' || type === 'function' || /^bytes\d*$/.test(type)) return '"0x…"';
+    return '"…"';
+}
+
+// The placeholder of a value field: the text form for the types whose form
+// is not plain, nothing for numbers and strings.
+function invokecontract_placeholder(param) {
+    const type = String(param && param.type !== undefined ? param.type : '');
+    if (type === 'string' || /^u?int\d*$/.test(type)) return '';
+    if (type === 'bool') return 'true / false';
+    const bytes = /^bytes(\d+)$/.exec(type);
+    if (bytes) return '0x… (' + bytes[1] + ' bytes)';
+    const text = invokecontract_sampleText(type, param && param.components, 0);
+    const plain = text.startsWith('"') ? JSON.parse(text) : text;
+    return plain.length > 200 ? plain.slice(0, 200) + '…' : plain;
+}
+
+function invokecontract_cell(row, text) {
+    const cell = row.insertCell(-1);
+    cell.textContent = text;
+    return cell;
+}
+
+// A row of the input form (typed values) or of the output form (answers).
+function invokecontract_addRow(table, param, id, kind) {
+    const row = table.insertRow(-1);
+    invokecontract_cell(row, String(param && param.name !== undefined ? param.name : '')).style.width = '100px';
+    const field = document.createElement('input');
+    field.type = 'text';
+    field.id = id;
+    field.className = kind;
+    field.autocomplete = 'off';
+    field.spellcheck = false;
+    if (kind === 'invokecontract_out') field.readOnly = true;
+    else field.placeholder = invokecontract_placeholder(param);
+    row.insertCell(-1).appendChild(field);
+    invokecontract_cell(row, invokecontract_typeText(param, 0));
+}
+
 // Every row below the title row and the header row of both forms.
 function invokecontract_clearForms() {
-    contractpage_clearForm('paramterTable');
-    contractpage_clearForm('outTable');
+    for (const id of ['paramterTable', 'outTable']) {
+        const table = invokecontract_byId(id);
+        if (!table) continue;
+        while (table.rows.length > 2) table.deleteRow(2);
+    }
+}
+
+function invokecontract_show(id, shown, collapse) {
+    const block = invokecontract_byId(id);
+    if (!block) return;
+    block.style.display = shown ? 'block' : 'none';
+    if (collapse) block.style.height = shown ? 'auto' : '0';
 }
 
 function invokecontract_fields(kind) {
@@ -38,7 +137,7 @@ function invokecontract_params(entry, key) {
 
 // The chosen function's entry of the ABI, or null.
 function invokecontract_chosen() {
-    const index = contractpage_value('contractFunc');
+    const index = invokecontract_value('contractFunc');
     if (index === '' || !Array.isArray(invokecontract_abijson)) return null;
     const entry = invokecontract_abijson[Number(index)];
     return entry && typeof entry === 'object' && entry.type === 'function' ? entry : null;
@@ -63,17 +162,17 @@ function invokecontract_builtIns() {
 // Empties the function selector and both forms.
 function invokecontract_forget() {
     invokecontract_abijson = null;
-    const select = contractpage_byId('contractFunc');
+    const select = invokecontract_byId('contractFunc');
     if (select) select.replaceChildren();
     changeFunc();
 }
 
 async function loadABI() {
     try {
-        const select = contractpage_byId('abiFile');
+        const select = invokecontract_byId('abiFile');
         select.replaceChildren(new Option('', ''));
         for (const name of invokecontract_builtIns()) select.appendChild(new Option(name, name));
-        const answer = contractpage_parse(await doGetAbiFile());
+        const answer = invokecontract_parse(await doGetAbiFile());
         if (answer.Code !== 0) {
             MYDIALOG.ShowDiv(answer.Msg);
         } else {
@@ -82,26 +181,39 @@ async function loadABI() {
         }
         await changeAbi();
     } catch (error) {
-        contractpage_report(error);
+        invokecontract_report(error);
     }
 }
 
 async function changeAbi() {
     const turn = ++invokecontract_abiTurn;
-    const name = contractpage_value('abiFile');
+    const name = invokecontract_value('abiFile');
     if (!name) {
         invokecontract_forget();
         return;
     }
     try {
-        const answer = contractpage_parse(await doLoadABI(name));
+        const answer = invokecontract_parse(await doLoadABI(name));
         if (turn !== invokecontract_abiTurn) return;
         // Whatever fails leaves no function of the previous ABI behind.
         invokecontract_forget();
-        const abi = await contractpage_abiOf(answer);
-        if (!abi) return;
+        if (answer.Code !== 0) {
+            MYDIALOG.ShowDiv(answer.Msg);
+            return;
+        }
+        let abi;
+        try {
+            abi = JSON.parse(answer.Msg);
+        } catch (error) {
+            MYDIALOG.ShowDiv(error.message);
+            return;
+        }
+        if (!Array.isArray(abi)) {
+            await showMsg(26);
+            return;
+        }
         invokecontract_abijson = abi;
-        const select = contractpage_byId('contractFunc');
+        const select = invokecontract_byId('contractFunc');
         abi.forEach((entry, index) => {
             if (entry && typeof entry === 'object' && entry.type === 'function') {
                 select.appendChild(new Option(String(entry.name ?? ''), String(index)));
@@ -109,29 +221,29 @@ async function changeAbi() {
         });
         changeFunc();
     } catch (error) {
-        contractpage_report(error);
+        invokecontract_report(error);
     }
 }
 
 function changeFunc() {
     invokecontract_clearForms();
-    const button = contractpage_byId('invokecontract_invoke');
+    const button = invokecontract_byId('invokecontract_invoke');
     const entry = invokecontract_chosen();
     const read = !entry || invokecontract_isRead(entry);
     if (button) {
         button.textContent = read ? invokecontract_label('invokecontract_query', '查询')
             : invokecontract_label('invokecontract_invoke', '调用');
     }
-    contractpage_show('outTableDiv', Boolean(entry) && read, false);
-    contractpage_show('assDiv', Boolean(entry) && !read, true);
+    invokecontract_show('outTableDiv', Boolean(entry) && read, false);
+    invokecontract_show('assDiv', Boolean(entry) && !read, true);
     if (!entry) return;
-    const inputs = contractpage_byId('paramterTable');
+    const inputs = invokecontract_byId('paramterTable');
     invokecontract_params(entry, 'inputs').forEach((param, n) => {
-        contractpage_addRow(inputs, param, 'invokecontract_in' + n, 'invokecontract_in', false);
+        invokecontract_addRow(inputs, param, 'invokecontract_in' + n, 'invokecontract_in');
     });
-    const outputs = contractpage_byId('outTable');
+    const outputs = invokecontract_byId('outTable');
     invokecontract_params(entry, 'outputs').forEach((param, n) => {
-        contractpage_addRow(outputs, param, 'invokecontract_out' + n, 'invokecontract_out', true);
+        invokecontract_addRow(outputs, param, 'invokecontract_out' + n, 'invokecontract_out');
     });
 }
 
@@ -140,7 +252,7 @@ function changeFunc() {
 // The chosen function when address and function are there; otherwise shows
 // why not (codes 29 and 31) and answers null.
 async function invokecontract_checked() {
-    if (!contractpage_value('caddress')) {
+    if (!invokecontract_value('caddress')) {
         await showMsg(29);
         return null;
     }
@@ -150,8 +262,8 @@ async function invokecontract_checked() {
 }
 
 async function invokecontract_read(entry) {
-    const answer = contractpage_parse(await doReadContract(getCurrentAccount(), contractpage_value('caddress'),
-        contractpage_value('abiFile'), String(entry.name ?? ''), invokecontract_paramText()));
+    const answer = invokecontract_parse(await doReadContract(getCurrentAccount(), invokecontract_value('caddress'),
+        invokecontract_value('abiFile'), String(entry.name ?? ''), invokecontract_paramText()));
     if (answer.Code !== 0) {
         MYDIALOG.ShowDiv(answer.Msg);
         return;
@@ -167,19 +279,21 @@ async function invokecontract_read(entry) {
 
 // The password is emptied once the call has used it, whatever the answer.
 async function invokecontract_send(entry) {
-    const password = contractpage_value('invokecontract_ass');
+    const password = invokecontract_value('invokecontract_ass');
     if (!password) {
         await showMsg(33);
         return;
     }
     let text;
     try {
-        text = await doInvokeContract(getCurrentAccount(), contractpage_value('caddress'),
-            contractpage_value('abiFile'), String(entry.name ?? ''), invokecontract_paramText(), password);
+        text = await doInvokeContract(getCurrentAccount(), invokecontract_value('caddress'),
+            invokecontract_value('abiFile'), String(entry.name ?? ''), invokecontract_paramText(), password);
     } finally {
         gClearSecrets(['invokecontract_ass']);
     }
-    await contractpage_showSent(contractpage_parse(text));
+    const answer = invokecontract_parse(text);
+    if (answer.Code === 0) await showMsg(34, answer.Msg);
+    else MYDIALOG.ShowDiv(answer.Msg);
 }
 
 // The button stays disabled until the answer is shown, so a double click
@@ -193,7 +307,7 @@ async function invoke() {
             if (invokecontract_isRead(entry)) await invokecontract_read(entry);
             else await invokecontract_send(entry);
         } catch (error) {
-            contractpage_report(error);
+            invokecontract_report(error);
         }
     });
 }
@@ -202,11 +316,16 @@ async function invokecontract_fun_estimate() {
     try {
         const entry = await invokecontract_checked();
         if (!entry) return;
-        const answer = contractpage_parse(await doInvokeEstimate(getCurrentAccount(),
-            contractpage_value('caddress'), JSON.stringify([entry]), invokecontract_paramText()));
-        contractpage_showFee(answer, 'invokecontract_input_fee');
+        const answer = invokecontract_parse(await doInvokeEstimate(getCurrentAccount(),
+            invokecontract_value('caddress'), JSON.stringify([entry]), invokecontract_paramText()));
+        if (answer.Code === 0) {
+            const fee = invokecontract_byId('invokecontract_input_fee');
+            if (fee) fee.value = String(answer.Msg);
+        } else {
+            MYDIALOG.ShowDiv(answer.Msg);
+        }
     } catch (error) {
-        contractpage_report(error);
+        invokecontract_report(error);
     }
 }
 
@@ -216,7 +335,7 @@ async function invokecontract_fun_estimate() {
 function invokecontract_takeAddress() {
     const handed = gParam && gParam.invokeContract ? gParam.invokeContract.address : undefined;
     if (handed === undefined || handed === null) return;
-    const field = contractpage_byId('caddress');
+    const field = invokecontract_byId('caddress');
     if (field) field.value = String(handed);
 }
 
