@@ -4,19 +4,18 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/types.h>
 #include <vector>
+
+#include "support/bridge_process.h"
 
 namespace mistrova::testing {
 
 class KillableHost {
 public:
     // Light key-file cost (the host's throw-away-home switch) when asked.
-    // The host runs in home + "/cwd" when that folder exists.
+    // The host runs in home + "/cwd" when that folder exists, else in home;
+    // its standard error goes on after the log of a host killed before it.
     KillableHost(const std::string& home, bool lightKdf);
-    ~KillableHost();
-    KillableHost(const KillableHost&) = delete;
-    KillableHost& operator=(const KillableHost&) = delete;
 
     // Writes the request and waits for its answer text (throws on none).
     nlohmann::json call(const std::string& name, const std::vector<std::string>& args);
@@ -30,12 +29,7 @@ public:
     bool killNow();
 
 private:
-    std::string readLine(std::chrono::milliseconds limit);
-
-    pid_t pid_ = -1;
-    int toChild_ = -1;
-    int fromChild_ = -1;
-    std::string buffer_;
+    BridgeProcess process_;
     int nextId_ = 1;
     int awaited_ = 0;  // the id of a request sent without waiting
 };

@@ -14,7 +14,10 @@
 
 namespace mistrova::testing {
 
-BridgeProcess::BridgeProcess(const std::string& home, KdfCost cost) {
+BridgeProcess::BridgeProcess(const std::string& home, KdfCost cost)
+    : BridgeProcess(home, BridgeStart{.cost = cost}) {}
+
+BridgeProcess::BridgeProcess(const std::string& home, const BridgeStart& start) {
     stderrPath_ = home + "/bridge-stderr.log";
     int in[2];
     int out[2];
@@ -26,12 +29,14 @@ BridgeProcess::BridgeProcess(const std::string& home, KdfCost cost) {
     if (pid_ == 0) {
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
-        int err = ::open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int logMode = start.appendLog ? O_APPEND : O_TRUNC;
+        int err = ::open(stderrPath_.c_str(), O_WRONLY | O_CREAT | logMode, 0600);
         if (err >= 0) ::dup2(err, 2);
         ::close(in[1]);
         ::close(out[0]);
         ::setenv("HOME", home.c_str(), 1);
-        if (cost == KdfCost::Light) {
+        if (!start.workDir.empty() && ::chdir(start.workDir.c_str()) != 0) ::_exit(126);
+        if (start.cost == KdfCost::Light) {
             ::setenv("MISTROVA_BRIDGE_LIGHT_KDF", "1", 1);
         } else {
             ::unsetenv("MISTROVA_BRIDGE_LIGHT_KDF");
@@ -46,15 +51,12 @@ BridgeProcess::BridgeProcess(const std::string& home, KdfCost cost) {
 }
 
 BridgeProcess::~BridgeProcess() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
+    kill();
     if (toChild_ >= 0) ::close(toChild_);
     if (fromChild_ >= 0) ::close(fromChild_);
 }
 
-std::string BridgeProcess::readLine() {
+std::string BridgeProcess::readLine(std::chrono::milliseconds limit) {
     for (;;) {
         if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
             std::string line = buffer_.substr(0, nl);
@@ -62,12 +64,11 @@ std::string BridgeProcess::readLine() {
             return line;
         }
         pollfd ready{fromChild_, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, kAnswerTimeoutMs);
+        const int polled = ::poll(&ready, 1, static_cast<int>(limit.count()));
         if (polled == 0) {
             // A hung host fails this test now instead of the whole run later.
-            ::kill(pid_, SIGKILL);
-            throw std::runtime_error("bridge host gave no answer within " + std::to_string(kAnswerTimeoutMs / 1000) +
-                                     " s");
+            if (pid_ > 0) ::kill(pid_, SIGKILL);
+            throw std::runtime_error("bridge host gave no answer within " + std::to_string(limit.count()) + " ms");
         }
         if (polled < 0 && errno == EINTR) continue;
         char chunk[4096];
@@ -77,12 +78,23 @@ std::string BridgeProcess::readLine() {
     }
 }
 
-BridgeAnswer BridgeProcess::raw(const std::string& line) {
-    std::string data = line + "\n";
+void BridgeProcess::writeLine(const std::string& line) {
+    const std::string data = line + "\n";
     if (::write(toChild_, data.data(), data.size()) != static_cast<ssize_t>(data.size())) {
         throw std::runtime_error("cannot write to the bridge host");
     }
-    nlohmann::json answer = nlohmann::json::parse(readLine());
+}
+
+void BridgeProcess::kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+BridgeAnswer BridgeProcess::raw(const std::string& line) {
+    writeLine(line);
+    nlohmann::json answer = nlohmann::json::parse(readLine(std::chrono::milliseconds(kAnswerTimeoutMs)));
     return BridgeAnswer{answer.at("id"), answer.at("status").get<int>(), answer.at("result")};
 }
 
