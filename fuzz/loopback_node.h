@@ -1,39 +1,32 @@
 #pragma once
 // A node on a loopback port that answers every HTTP request with the body
 // (and status) last set: the fuzz input, played as a node's answer through
-// the real transport. Keeps connections alive and records nothing, so it
-// runs for millions of requests in constant memory.
-#include <atomic>
+// the real transport. The test server keeps connections alive; told to
+// record nothing, it runs for millions of requests in constant memory.
 #include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
+
+#include "support/http_test_server.h"
 
 namespace mistrova::fuzz {
 
 class LoopbackNode {
 public:
-    LoopbackNode();
-    ~LoopbackNode();
-    LoopbackNode(const LoopbackNode&) = delete;
-    LoopbackNode& operator=(const LoopbackNode&) = delete;
-
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    void setAnswer(int status, std::string body);
+    std::string url() const { return server_.url(); }
+    void setAnswer(int status, std::string body) {
+        std::lock_guard lock(mutex_);
+        answer_ = testing::HttpReply{.status = status, .body = std::move(body)};
+    }
 
 private:
-    void acceptLoop();
-    void serve(int fd);
+    testing::HttpReply current() {
+        std::lock_guard lock(mutex_);
+        return answer_;
+    }
 
-    int listenFd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
     std::mutex mutex_;
-    int status_ = 200;
-    std::string body_;
-    std::vector<std::thread> workers_;
-    std::vector<int> clients_;
-    std::thread acceptThread_;
+    testing::HttpReply answer_;
+    testing::HttpTestServer server_{[this](const std::string&) { return current(); }, testing::KeepRequests::No};
 };
 
 }  // namespace mistrova::fuzz

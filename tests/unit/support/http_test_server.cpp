@@ -6,11 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <stdexcept>
 
 namespace mistrova::testing {
 
-HttpTestServer::HttpTestServer(Handler handler) : handler_(std::move(handler)) {
+HttpTestServer::HttpTestServer(Handler handler, KeepRequests keep) : handler_(std::move(handler)), keep_(keep) {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int yes = 1;
     ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -35,7 +36,11 @@ HttpTestServer::~HttpTestServer() {
     acceptThread_.join();
     {
         std::lock_guard lock(mutex_);
-        for (int fd : clientFds_) ::shutdown(fd, SHUT_RDWR);
+        // Closed connections are marked -1: their numbers may belong to
+        // another file by now.
+        for (int fd : clientFds_) {
+            if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+        }
     }
     for (auto& worker : workers_) worker.join();
 }
@@ -58,29 +63,43 @@ void HttpTestServer::acceptLoop() {
     }
 }
 
+// Requests come from our own client: a header block with Content-Length.
 void HttpTestServer::serveConnection(int fd) {
+    struct Closed {
+        HttpTestServer& server;
+        int fd;
+        ~Closed() {
+            std::lock_guard lock(server.mutex_);
+            for (int& client : server.clientFds_) {
+                if (client == fd) client = -1;
+            }
+            ::close(fd);
+        }
+    } closed{*this, fd};
     std::string buffer;
-    char chunk[4096];
+    char chunk[8192];
     while (!stopping_) {
         std::size_t headerEnd;
         while ((headerEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
             ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-            if (n <= 0) { ::close(fd); return; }
+            if (n <= 0) return;
             buffer.append(chunk, static_cast<std::size_t>(n));
         }
-        std::string headers = buffer.substr(0, headerEnd);
         std::size_t length = 0;
-        for (const char* name : {"Content-Length: ", "content-length: "}) {
-            if (auto at = headers.find(name); at != std::string::npos) length = std::stoul(headers.substr(at + 16));
+        for (const std::string_view name : {"Content-Length: ", "content-length: "}) {
+            if (auto at = buffer.find(name); at != std::string::npos && at < headerEnd) {
+                const char* digits = buffer.data() + at + name.size();
+                std::from_chars(digits, buffer.data() + headerEnd, length);
+            }
         }
         while (buffer.size() < headerEnd + 4 + length) {
             ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-            if (n <= 0) { ::close(fd); return; }
+            if (n <= 0) return;
             buffer.append(chunk, static_cast<std::size_t>(n));
         }
         std::string body = buffer.substr(headerEnd + 4, length);
         buffer.erase(0, headerEnd + 4 + length);
-        {
+        if (keep_ == KeepRequests::Yes) {
             std::lock_guard lock(mutex_);
             requests_.push_back(body);
         }
@@ -88,14 +107,12 @@ void HttpTestServer::serveConnection(int fd) {
         if (reply.hang) {
             // Hold the connection open, answering nothing, until the test ends.
             while (!stopping_ && ::recv(fd, chunk, sizeof chunk, 0) > 0) {}
-            ::close(fd);
             return;
         }
         std::string response = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: application/json\r\n"
                                "Content-Length: " + std::to_string(reply.body.size()) + "\r\n\r\n" + reply.body;
         ::send(fd, response.data(), response.size(), MSG_NOSIGNAL);
     }
-    ::close(fd);
 }
 
 }  // namespace mistrova::testing

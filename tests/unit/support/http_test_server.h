@@ -1,7 +1,9 @@
 #pragma once
-// A small HTTP/1.1 server on a free loopback port for transport tests: it
-// answers each POST through a handler, keeps connections alive, and can be
-// told to accept and never answer.
+// A small HTTP/1.1 server on a free loopback port for transport tests and
+// the node-answer fuzz target: it answers each POST through a handler, keeps
+// connections alive, and can be told to accept and never answer. Needs
+// nothing but the standard library and sockets, so the fuzz builds compile
+// this file into their own programs.
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -17,11 +19,17 @@ struct HttpReply {
     bool hang = false;  // accept the request and never answer
 };
 
+// Whether request bodies are kept for requests(); a fuzz run serving
+// millions of requests keeps nothing, so its memory stays flat.
+enum class KeepRequests { Yes, No };
+
 class HttpTestServer {
 public:
     using Handler = std::function<HttpReply(const std::string& requestBody)>;
-    explicit HttpTestServer(Handler handler);
+    explicit HttpTestServer(Handler handler, KeepRequests keep = KeepRequests::Yes);
     ~HttpTestServer();
+    HttpTestServer(const HttpTestServer&) = delete;
+    HttpTestServer& operator=(const HttpTestServer&) = delete;
 
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     int connectionsAccepted() const { return connections_.load(); }
@@ -32,6 +40,7 @@ private:
     void serveConnection(int fd);
 
     Handler handler_;
+    KeepRequests keep_;
     int listenFd_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
