@@ -8,12 +8,11 @@ set -uo pipefail
 APP=$1
 WORK=$2
 VERSION=$3
-passed=0
-failed=0
-ok()  { echo "ok: $*"; passed=$((passed + 1)); }
-bad() { echo "FAILED: $*"; failed=$((failed + 1)); }
+TEST_NAME=cli
+# shellcheck source-path=SCRIPTDIR source=../smoke/lib.sh
+source "$(dirname "$0")/../smoke/lib.sh"
 
-[ -x "$APP" ] || { echo "FAILED: the program $APP was not built"; echo "cli: 0 passed, 1 failed"; exit 1; }
+[ -x "$APP" ] || die "the program $APP was not built"
 rm -rf "$WORK"
 mkdir -p "$WORK/home"
 
@@ -45,5 +44,4 @@ done
 [ -e "$WORK/home/.mistrova" ] && bad "an option started the wallet: the home folder was made" \
     || ok "no option made the home folder"
 
-echo "cli: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

@@ -8,21 +8,11 @@ set -uo pipefail
 BUILD=$(realpath "$1")
 WORK=$2
 VERSION=$3
-passed=0
-failed=0
+TEST_NAME=package
+# shellcheck source-path=SCRIPTDIR source=../smoke/lib.sh
+source "$(dirname "$0")/../smoke/lib.sh"
 
-ok()   { echo "ok: $*"; passed=$((passed + 1)); }
-bad()  { echo "FAILED: $*"; failed=$((failed + 1)); }
-finish() {
-    echo "package: $passed passed, $failed failed"
-    [ "$failed" -eq 0 ] && exit 0
-    exit 1
-}
-die()  { bad "$*"; finish; }
-
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli; do
-    command -v "$tool" >/dev/null || die "$tool is not installed"
-done
+need_tools cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli
 
 rm -rf "$WORK"
 mkdir -p "$WORK/out" "$WORK/root" "$WORK/home"

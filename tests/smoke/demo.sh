@@ -9,21 +9,13 @@ SRC=$(realpath "$1")
 BUILD=$(realpath "$2")
 CLOSE=$3
 WORK=$4
-passed=0
-failed=0
+TEST_NAME="demo smoke"
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "$0")/lib.sh"
+# A fatal failure shows the end of the demo's own output too.
+die() { bad "$*"; [ -f "$WORK/demo.out" ] && tail -20 "$WORK/demo.out"; finish; }
 
-ok()   { echo "ok: $*"; passed=$((passed + 1)); }
-bad()  { echo "FAILED: $*"; failed=$((failed + 1)); }
-finish() {
-    echo "demo smoke: $passed passed, $failed failed"
-    [ "$failed" -eq 0 ] && exit 0
-    exit 1
-}
-die()  { bad "$*"; [ -f "$WORK/demo.out" ] && tail -20 "$WORK/demo.out"; finish; }
-
-for tool in Xvfb xdotool xclip convert import node; do
-    command -v "$tool" >/dev/null || die "$tool is not installed"
-done
+need_tools Xvfb xdotool xclip convert import node
 [ -x "$CLOSE" ] || die "the helper $CLOSE was not built"
 CLOSE=$(realpath "$CLOSE")
 
@@ -38,14 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.1
-done
-[ -s "$WORK/display" ] || die "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+start_xvfb "$WORK" 1600x1000x24
 
 # A session of its own: every process the demo starts belongs to it, so
 # what is left afterwards can be seen (and is cleaned up here either way).
@@ -128,15 +113,8 @@ awk -v b="$balance" 'BEGIN { exit !(b + 0 >= 10) }' && ok "the balance is a real
 # Close the window as a window manager would: the demo must stop its nodes,
 # remove its home folder and end with status 0, leaving no process behind.
 "$CLOSE" "$WIN" || bad "could not send the close request"
-status=""
-for _ in $(seq 300); do
-    if ! kill -0 "$DEMO_SID" 2>/dev/null; then
-        wait "$DEMO_SID"
-        status=$?
-        break
-    fi
-    sleep 0.2
-done
+wait_exit "$DEMO_SID" 300
+status=$exit_status
 if [ "$status" = 0 ]; then ok "closing the window ended the demo with status 0"
 else bad "the demo did not end cleanly after the window closed (status '${status:-still running}')"; tail -5 "$WORK/demo.out"; fi
 sleep 0.5

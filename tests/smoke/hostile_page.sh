@@ -7,28 +7,23 @@ set -uo pipefail
 PROBE=$1
 PAGE=$2
 WORK=$3
-passed=0
-failed=0
-ok()  { echo "ok: $*"; passed=$((passed + 1)); }
-bad() { echo "FAILED: $*"; failed=$((failed + 1)); }
-finish() { echo "hostile page: $passed passed, $failed failed"; [ "$failed" -eq 0 ]; exit $?; }
+TEST_NAME="hostile page"
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "$0")/lib.sh"
 
-[ -x "$PROBE" ] || { bad "the probe $PROBE was not built"; finish; }
-for tool in Xvfb xdotool node; do command -v $tool >/dev/null || { bad "$tool is not installed"; finish; }; done
+[ -x "$PROBE" ] || die "the probe $PROBE was not built"
+need_tools Xvfb xdotool node
 rm -rf "$WORK"
 mkdir -p "$WORK/home"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-trap 'kill $XVFB_PID 2>/dev/null' EXIT
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || { bad "Xvfb did not start"; finish; }
+XVFB_PID=""
+trap '[ -n "$XVFB_PID" ] && kill $XVFB_PID 2>/dev/null' EXIT
+start_xvfb "$WORK" 1280x800x24
 
-export DISPLAY=":$(head -n1 "$WORK/display")"
 HOME="$WORK/home" timeout 90 "$PROBE" "$PAGE" >"$WORK/probe.out" 2>"$WORK/probe.err" &
 PROBE_PID=$!
 trap 'kill $XVFB_PID $PROBE_PID 2>/dev/null' EXIT
 for _ in $(seq 300); do grep -q '^PROBE-READY-FOR-CLICK$' "$WORK/probe.out" && break; sleep 0.1; done
-grep -q '^PROBE-READY-FOR-CLICK$' "$WORK/probe.out" || { bad "the page did not finish (it was navigated away or hung)"; cat "$WORK/probe.out" "$WORK/probe.err" | tail -20; finish; }
+grep -q '^PROBE-READY-FOR-CLICK$' "$WORK/probe.out" || { cat "$WORK/probe.out" "$WORK/probe.err" | tail -20; die "the page did not finish (it was navigated away or hung)"; }
 # The user clicks the page's paste button.
 WIN=$(xdotool search --onlyvisible --name '^hostile-page-probe$' | head -n1)
 xdotool mousemove --window "$WIN" 640 400 click 1

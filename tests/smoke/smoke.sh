@@ -6,21 +6,11 @@ set -uo pipefail
 APP=$1
 CLOSE=$2
 WORK=$3
-passed=0
-failed=0
+TEST_NAME=smoke
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "$0")/lib.sh"
 
-ok()   { echo "ok: $*"; passed=$((passed + 1)); }
-bad()  { echo "FAILED: $*"; failed=$((failed + 1)); }
-finish() {
-    echo "smoke: $passed passed, $failed failed"
-    [ "$failed" -eq 0 ] && exit 0
-    exit 1
-}
-die()  { bad "$*"; finish; }
-
-for tool in Xvfb xdotool convert import; do
-    command -v "$tool" >/dev/null || die "$tool is not installed"
-done
+need_tools Xvfb xdotool convert import
 [ -x "$APP" ] || die "the program $APP was not built"
 [ -x "$CLOSE" ] || die "the helper $CLOSE was not built"
 APP=$(realpath "$APP")
@@ -36,15 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own; Xvfb picks a free number and reports it.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.1
-done
-[ -s "$WORK/display" ] || die "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$WORK/display")"
+start_xvfb "$WORK" 1600x1000x24
 
 (cd "$WORK" && exec env HOME="$WORK/home" "$APP" >"$WORK/app.out" 2>"$WORK/app.err") &
 APP_PID=$!
@@ -112,15 +94,8 @@ else bad "first menu item colour is $(pixel "$WORK/main.png" 10 20)"; fi
 
 # Close the window as a window manager would; the program must end with 0.
 "$CLOSE" "$WIN" || bad "could not send the close request"
-status=""
-for _ in $(seq 150); do
-    if ! kill -0 "$APP_PID" 2>/dev/null; then
-        wait "$APP_PID"
-        status=$?
-        break
-    fi
-    sleep 0.2
-done
+wait_exit "$APP_PID" 150
+status=$exit_status
 APP_PID_DONE=$APP_PID
 APP_PID=""
 if [ "$status" = 0 ]; then ok "closing the window ends the program with status 0"
