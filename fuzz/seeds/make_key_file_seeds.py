@@ -2,51 +2,20 @@
 """Writes the seed corpus of the key_file fuzz target
 (tests/fuzz-corpus/key_file/): real key files of both chain kinds, both
 versions and both KDFs at a light cost, made here with Python's own scrypt,
-PBKDF2 and AES and a Keccak written here, independently of the wallet's code,
-and hostile variants of them. Each seed is "<password>\\n<file text>".
+PBKDF2 and AES and the Keccak and version-1 writer of
+tests/fixtures/make_v1_keyfile.py, independently of the wallet's code, and
+hostile variants of them. Each seed is "<password>\\n<file text>".
 Run from the repository root: python3 fuzz/seeds/make_key_file_seeds.py"""
-import hashlib, json, os, uuid
+import hashlib, json, os, sys, uuid
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 from cryptography.hazmat.primitives.asymmetric.ed25519 import Ed25519PrivateKey
 from cryptography.hazmat.primitives import serialization
 
-RC = [0x0000000000000001, 0x0000000000008082, 0x800000000000808A, 0x8000000080008000,
-      0x000000000000808B, 0x0000000080000001, 0x8000000080008081, 0x8000000000008009,
-      0x000000000000008A, 0x0000000000000088, 0x0000000080008009, 0x000000008000000A,
-      0x000000008000808B, 0x800000000000008B, 0x8000000000008089, 0x8000000000008003,
-      0x8000000000008002, 0x8000000000000080, 0x000000000000800A, 0x800000008000000A,
-      0x8000000080008081, 0x8000000000008080, 0x0000000080000001, 0x8000000080008008]
-ROT = [[0, 36, 3, 41, 18], [1, 44, 10, 45, 2], [62, 6, 43, 15, 61], [28, 55, 25, 21, 56], [27, 20, 39, 8, 14]]
-M = (1 << 64) - 1
+# The version-1 writer and the Keccak of the fixtures, so both make the same file.
+sys.dont_write_bytecode = True  # no __pycache__ left in tests/fixtures
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "fixtures"))
+from make_v1_keyfile import keccak256, v1_record  # noqa: E402
 
-def rol(x, n):
-    return ((x << n) | (x >> (64 - n))) & M if n else x
-
-def f(A):
-    for rc in RC:
-        C = [A[x][0] ^ A[x][1] ^ A[x][2] ^ A[x][3] ^ A[x][4] for x in range(5)]
-        D = [C[(x - 1) % 5] ^ rol(C[(x + 1) % 5], 1) for x in range(5)]
-        A = [[A[x][y] ^ D[x] for y in range(5)] for x in range(5)]
-        B = [[0] * 5 for _ in range(5)]
-        for x in range(5):
-            for y in range(5):
-                B[y][(2 * x + 3 * y) % 5] = rol(A[x][y], ROT[x][y])
-        A = [[B[x][y] ^ (~B[(x + 1) % 5][y] & B[(x + 2) % 5][y]) for y in range(5)] for x in range(5)]
-        A[0][0] ^= rc
-    return A
-
-def keccak256(data):
-    rate = 136
-    p = bytearray(data) + b"\x01" + b"\x00" * ((-len(data) - 1) % rate)
-    p[-1] |= 0x80
-    A = [[0] * 5 for _ in range(5)]
-    for off in range(0, len(p), rate):
-        for i in range(rate // 8):
-            A[i % 5][i // 5] ^= int.from_bytes(p[off + 8 * i: off + 8 * i + 8], "little")
-        A = f(A)
-    return b"".join(A[i % 5][i // 5].to_bytes(8, "little") for i in range(4))
-
-assert keccak256(b"").hex() == "c5d2460186f7233c927e7db2dcc703c0e500b653ca82273b7bfad8045d85a470"
 
 OUT = "tests/fuzz-corpus/key_file"
 PASSWORD = "fuzz-password"
@@ -75,14 +44,8 @@ def v3(material, address, kdf, password=PASSWORD.encode()):
 
 
 def v1(material, address):
-    salt, iv = bytes(range(32)), bytes(range(16, 32))
-    params, key = derive("scrypt", salt, PASSWORD.encode())
-    pad = 16 - len(material) % 16
-    enc = Cipher(algorithms.AES(keccak256(key[:16])[:16]), modes.CBC(iv)).encryptor()
-    ct = enc.update(material + bytes([pad]) * pad) + enc.finalize()
-    return {"address": address, "Crypto": {"cipher": "aes-128-cbc", "ciphertext": ct.hex(),
-            "cipherparams": {"iv": iv.hex()}, "kdf": "scrypt", "kdfparams": params,
-            "mac": keccak256(key[16:32] + ct).hex(), "version": "1"}, "id": str(uuid.UUID(int=8)), "version": "1"}
+    return v1_record(material, address, PASSWORD.encode(), bytes(range(32)), bytes(range(16, 32)), 16, 8, 1,
+                     str(uuid.UUID(int=8)))
 
 
 def write(name, text, password=PASSWORD):
