@@ -5,15 +5,10 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 
-#include "accounts/keystore/scrypt_cost.h"
-#include "common/config.h"
 #include "common/dataspace.h"
-#include "common/msg.h"
-#include "store/db.h"
-#include "support/temp_dir.h"
+#include "support/dataspace_fixture.h"
 
 namespace mistrova {
 namespace {
@@ -23,45 +18,10 @@ using nlohmann::json;
 const std::string kPass = "old password";
 const std::string kNew = "new password";
 
-class DataSpacePasswordChange : public ::testing::Test {
+class DataSpacePasswordChange : public testing::DataSpaceFixture {
 protected:
-    testing::TempDir home;
-    std::optional<accounts::keystore::ScopedScryptCostForTests> lightCost;
-    std::string savedDataDir;
-    std::map<std::string, std::string> savedConfig;
-
-    void SetUp() override {
-        lightCost.emplace();
-        InitMsg();
-        savedDataDir = G_DataDir;
-        savedConfig = G_Config;
-        G_DataDir = home.str() + "/";
-        G_Config = {{"language", "en"}};
-    }
-    void TearDown() override {
-        G_DataDir = savedDataDir;
-        G_Config = savedConfig;
-    }
-
-    static json parsed(const std::string& answer) { return json::parse(answer); }
     static std::string noteName(int i) { return "note " + std::to_string(100 + i); }
 
-    std::map<std::string, std::string> snapshot() const {
-        std::map<std::string, std::string> records;
-        auto db = Db::open(G_DataDir + "dataspace");
-        EXPECT_TRUE(db.has_value());
-        if (!db) return records;
-        EXPECT_TRUE(db->forEach([&](const std::string& k, const std::string& v) {
-            records[k] = v;
-            return true;
-        }));
-        return records;
-    }
-    void putRaw(const std::string& key, const std::string& value) const {
-        auto db = Db::open(G_DataDir + "dataspace");
-        ASSERT_TRUE(db.has_value());
-        ASSERT_TRUE(db->put(key, value).has_value());
-    }
     void fill(int notes) {
         ASSERT_EQ(parsed(DoInitDataSpace(kPass))["Code"], 0);
         for (int i = 0; i < notes; ++i) {

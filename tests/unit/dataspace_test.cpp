@@ -4,68 +4,24 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 
-#include "accounts/keystore/scrypt_cost.h"
 #include "common/config.h"
 #include "common/dataspace.h"
-#include "common/msg.h"
 #include "store/db.h"
+#include "support/dataspace_fixture.h"
 #include "support/temp_dir.h"
 
 namespace mistrova {
 namespace {
 
 using nlohmann::json;
-using accounts::keystore::ScopedScryptCostForTests;
 
 const std::string kPass = "old password";
 const std::string kNew = "new password";
 
-class DataSpace : public ::testing::Test {
-protected:
-    testing::TempDir home;
-    std::optional<ScopedScryptCostForTests> lightCost;
-    std::string savedDataDir;
-    std::map<std::string, std::string> savedConfig;
-
-    void SetUp() override {
-        lightCost.emplace();
-        InitMsg();
-        savedDataDir = G_DataDir;
-        savedConfig = G_Config;
-        G_DataDir = home.str() + "/";
-        G_Config = {{"language", "en"}};
-    }
-    void TearDown() override {
-        G_DataDir = savedDataDir;
-        G_Config = savedConfig;
-    }
-
-    std::string dbPath() const { return G_DataDir + "dataspace"; }
-
-    // Every record as stored, key to value; the store is closed again after.
-    std::map<std::string, std::string> snapshot() const {
-        std::map<std::string, std::string> records;
-        auto db = Db::open(dbPath());
-        EXPECT_TRUE(db.has_value());
-        if (!db) return records;
-        EXPECT_TRUE(db->forEach([&](const std::string& k, const std::string& v) {
-            records[k] = v;
-            return true;
-        }));
-        return records;
-    }
-    void putRaw(const std::string& key, const std::string& value) const {
-        auto db = Db::open(dbPath());
-        ASSERT_TRUE(db.has_value());
-        ASSERT_TRUE(db->put(key, value).has_value());
-    }
-    static json parsed(const std::string& answer) { return json::parse(answer); }
-};
+class DataSpace : public testing::DataSpaceFixture {};
 
 // A record that cannot be re-encrypted, placed so that the walk has already
 // re-encrypted several records ("a", "b", the marker) when it meets it.
