@@ -3,38 +3,27 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import { ANVIL_CHAIN_ID, DEV, OTHER_PASS, PASS } from '../interop/fixtures.mjs';
 import { Anvil, weiToEther } from './anvil.mjs';
 import {
-    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, launchBrowser, openedPage, startedPage,
-    waitForDialog,
+    assertNoPageErrors, browserAndNode, callsSettled, closeDialog, dialogStartingWith, openedPage, SOURCE_DIR,
+    startedPage, waitForDialog,
 } from './harness.mjs';
 
-const SOURCE_DIR = process.env.MISTROVA_SOURCE_DIR ?? path.resolve(import.meta.dirname, '..', '..');
 // Names that would do something if they were ever taken as markup.
 const MARKUP_NAME = '<img src=x onerror="window.__hit=1">&amp;';
 
-let browser;
-let anvil;
-
-before(async () => {
-    anvil = await Anvil.start();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    await anvil?.stop();
-});
+const suite = browserAndNode('anvil', () => Anvil.start());
 
 // The main page started in English with the node set and both development
 // accounts imported (the second under a name full of markup); the selector
 // is refilled the way a user gets there, through the wallet page.
 // `calls` records the name of every native call the page makes.
 async function started(t) {
-    const session = await startedPage(browser, t, {
-        settings: { ethAddress: anvil.url },
+    const session = await startedPage(suite.browser, t, {
+        settings: { ethAddress: suite.anvil.url },
         async prepare(host) {
             assert.equal(JSON.parse(await host.call('doImportAccount', PASS, 'dev', DEV[0].key)).Code, 0);
             assert.equal(JSON.parse(await host.call('doImportAccount', OTHER_PASS, MARKUP_NAME, DEV[1].key)).Code, 0);
@@ -70,8 +59,8 @@ const values = (page, ids) => page.evaluate((list) => list.map((id) => document.
 const SHOWN = ['transfer_input_selectedAdd', 'transfer_input_name', 'transfer_input_balance', 'transfer_input_fee'];
 
 async function expectedFill(address, name) {
-    const balance = weiToEther(BigInt(await anvil.rpc('eth_getBalance', [address.toLowerCase(), 'latest'])));
-    const fee = weiToEther(BigInt(await anvil.rpc('eth_gasPrice')) * 21000n);
+    const balance = weiToEther(BigInt(await suite.anvil.rpc('eth_getBalance', [address.toLowerCase(), 'latest'])));
+    const fee = weiToEther(BigInt(await suite.anvil.rpc('eth_gasPrice')) * 21000n);
     return [address, name, balance, fee];
 }
 
@@ -163,7 +152,7 @@ test('transfer page: sends a type-2 transfer of the amount and shows the answer'
     await page.locator('#transfer_input_toAddress').fill(DEV[1].address);
     await page.locator('#transfer_input_amount').fill('1.5');
     await page.locator('#transfer_pass').fill(PASS);
-    const before = BigInt(await anvil.rpc('eth_getBalance', [DEV[1].address, 'latest']));
+    const before = BigInt(await suite.anvil.rpc('eth_getBalance', [DEV[1].address, 'latest']));
     s.calls.length = 0;
     // A double click sends once: the button waits for the answer.
     await page.locator('#transfer_transfer').dblclick();
@@ -172,13 +161,13 @@ test('transfer page: sends a type-2 transfer of the amount and shows the answer'
     const hash = text.slice(text.indexOf(':') + 1);
     assert.match(hash, /^0x[0-9a-f]{64}$/);
 
-    const tx = await anvil.rpc('eth_getTransactionByHash', [hash]);
+    const tx = await suite.anvil.rpc('eth_getTransactionByHash', [hash]);
     assert.equal(tx.type, '0x2');
     assert.equal(BigInt(tx.value), 1500000000000000000n);
     assert.equal(tx.from, DEV[0].address.toLowerCase());
     assert.equal(tx.to, DEV[1].address.toLowerCase());
     assert.equal(BigInt(tx.gas), 21000n);
-    assert.equal(BigInt(await anvil.rpc('eth_getBalance', [DEV[1].address, 'latest'])) - before, 1500000000000000000n);
+    assert.equal(BigInt(await suite.anvil.rpc('eth_getBalance', [DEV[1].address, 'latest'])) - before, 1500000000000000000n);
     // The fields stay as they were, the balance too; the password is emptied once used.
     assert.deepEqual(await values(page, [...SHOWN, 'transfer_input_toAddress', 'transfer_input_amount', 'transfer_pass']),
         [...filled, DEV[1].address, '1.5', '']);
@@ -191,14 +180,14 @@ test('transfer page: sends a type-2 transfer of the amount and shows the answer'
         { amount: '0.1', pass: 'wrong', shows: `${await s.msg(16)}:could not decrypt key with given password` },
     ];
     for (const { amount, pass, shows } of cases) {
-        const count = await anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']);
+        const count = await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']);
         await page.locator('#transfer_input_amount').fill(amount);
         await page.locator('#transfer_pass').fill(pass);
         s.calls.length = 0;
         await page.locator('#transfer_transfer').click();
         await waitForDialog(page, shows);
         assert.deepEqual(s.calls, ['doTransfer'], `amount "${amount}" goes to the native side as typed`);
-        assert.equal(await anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']), count, 'nothing sent');
+        assert.equal(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']), count, 'nothing sent');
         assert.equal(await page.locator('#transfer_pass').inputValue(), '', 'emptied after a refusal');
         await closeDialog(page);
     }
@@ -213,9 +202,9 @@ test('transfer page: sends a type-2 transfer of the amount and shows the answer'
 });
 
 test('with no account in the selector nothing is looked up, and a send or a signature finds no account', async (t) => {
-    const session = await openedPage(browser, t);
+    const session = await openedPage(suite.browser, t);
     const { page, host, calls } = session;
-    assert.equal(JSON.parse(await host.call('doConfig', JSON.stringify({ ethAddress: anvil.url, language: 'en' }))).Code, 0);
+    assert.equal(JSON.parse(await host.call('doConfig', JSON.stringify({ ethAddress: suite.anvil.url, language: 'en' }))).Code, 0);
     await closeDialog(page);
     calls.length = 0;
 
@@ -280,7 +269,7 @@ test('query page: shows a found transaction as indented JSON and keeps hash and 
     assert.equal(record.Transaction.type, '0x2');
     assert.equal(record.TransactionReceipt.status, '0x1');
     assert.equal(record.TransactionReceipt.transactionHash, hash);
-    const node = await anvil.rpc('eth_getTransactionByHash', [hash]);
+    const node = await suite.anvil.rpc('eth_getTransactionByHash', [hash]);
     assert.equal(record.Transaction.nonce, node.nonce);
     assert.equal(await page.locator('#MyDiv').isVisible(), false);
 

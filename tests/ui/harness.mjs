@@ -13,6 +13,7 @@ import { execFileSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
+import { after, before } from 'node:test';
 
 import { chromium } from 'playwright-core';
 
@@ -20,7 +21,7 @@ import { BridgeHost } from '../interop/bridge_host.mjs';
 
 export { BridgeHost };
 
-const SOURCE_DIR = process.env.MISTROVA_SOURCE_DIR ?? path.resolve(import.meta.dirname, '..', '..');
+export const SOURCE_DIR = process.env.MISTROVA_SOURCE_DIR ?? path.resolve(import.meta.dirname, '..', '..');
 const CHROMIUM = '/usr/bin/chromium';
 export const PAGE_URL = 'https://mistrova.invalid/main.html';
 
@@ -71,6 +72,22 @@ export function launchBrowser() {
             '--disable-background-networking', '--disable-component-update', '--disable-sync',
         ],
     });
+}
+
+// Chromium and a node for the tests of one file: started before the first
+// test, stopped after the last (the browser first). The answer holds
+// `browser` and, under `name`, what `startNode()` resolved to (it has stop()).
+export function browserAndNode(name, startNode) {
+    const peers = {};
+    before(async () => {
+        peers[name] = await startNode();
+        peers.browser = await launchBrowser();
+    });
+    after(async () => {
+        await peers.browser?.close();
+        await peers[name]?.stop();
+    });
+    return peers;
 }
 
 // A fresh browser context and a fresh host; the page is shown and has begun

@@ -5,26 +5,17 @@
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import { SolanaTestNode } from '../peers/scripts/solana-test-node.mjs';
-import { assertNoPageErrors, closeDialog, dialogStartingWith, launchBrowser, startedPage, waitForDialog } from './harness.mjs';
+import {
+    assertNoPageErrors, browserAndNode, closeDialog, dialogStartingWith, SOURCE_DIR, startedPage, waitForDialog,
+} from './harness.mjs';
 
-const SOURCE_DIR = process.env.MISTROVA_SOURCE_DIR ?? path.resolve(import.meta.dirname, '..', '..');
 const web3 = createRequire(path.join(SOURCE_DIR, 'tests/peers/package.json'))('@solana/web3.js');
 const PASS = 'sol-pass-123';
 
-let browser;
-let node;
-
-before(async () => {
-    node = await SolanaTestNode.start();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    await node?.stop();
-});
+const suite = browserAndNode('node', () => SolanaTestNode.start());
 
 async function waitForText(page, id, text) {
     await page.waitForFunction(([elementId, expected]) => document.getElementById(elementId)?.textContent === expected,
@@ -61,7 +52,7 @@ async function openTool(page, entry, pageName) {
 const values = (page, ids) => page.evaluate((list) => list.map((id) => document.getElementById(id).value), ids);
 
 test('on Solana: create and list an account, read its balance, send SOL and look the transfer up', async (t) => {
-    const s = await startedPage(browser, t, { settings: { solAddress: node.url } });
+    const s = await startedPage(suite.browser, t, { settings: { solAddress: suite.node.url } });
     const { page, host } = s;
     await switchToSolana(s);
     await createAccount(page, 'sol <b>one</b>');
@@ -76,7 +67,7 @@ test('on Solana: create and list an account, read its balance, send SOL and look
     assert.equal(name, 'sol <b>one</b>');
     assert.equal(await page.locator('#tableWallet b').count(), 0);
 
-    await node.airdrop(address, 1_500_000_000n);
+    await suite.node.airdrop(address, 1_500_000_000n);
     await page.locator('#add').selectOption(address);
     await page.locator('#transfer').click();
     const shown = ['transfer_input_selectedAdd', 'transfer_input_name', 'transfer_input_balance', 'transfer_input_fee'];
@@ -93,7 +84,7 @@ test('on Solana: create and list an account, read its balance, send SOL and look
     assert.deepEqual(s.calls.filter((n) => n === 'doTransfer'), ['doTransfer'], 'a double click sends once');
     const signature = text.slice(text.indexOf(':') + 1);
     assert.match(signature, /^[1-9A-HJ-NP-Za-km-z]{86,88}$/);
-    assert.equal(await node.balance(receiver), 500_000_000n);
+    assert.equal(await suite.node.balance(receiver), 500_000_000n);
     assert.equal(await page.locator('#transfer_pass').inputValue(), '', 'the password is emptied once used');
     await closeDialog(page);
 
@@ -103,7 +94,7 @@ test('on Solana: create and list an account, read its balance, send SOL and look
     await page.locator('#transfer_transfer').click();
     const refused = await dialogStartingWith(page, `${await s.msg(19)}:receiver address`);
     assert.ok(refused.includes('32 expected'), refused);
-    assert.equal(await node.balance(receiver), 500_000_000n);
+    assert.equal(await suite.node.balance(receiver), 500_000_000n);
     await closeDialog(page);
 
     // The query page shows the node's record of the transfer.

@@ -7,31 +7,20 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import { SolanaTestNode } from '../peers/scripts/solana-test-node.mjs';
 import {
-    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, launchBrowser, rowAction, startedPage,
-    waitForDialog,
+    assertNoPageErrors, browserAndNode, callsSettled, closeDialog, dialogStartingWith, rowAction, SOURCE_DIR,
+    startedPage, waitForDialog,
 } from './harness.mjs';
 
-const SOURCE_DIR = process.env.MISTROVA_SOURCE_DIR ?? path.resolve(import.meta.dirname, '..', '..');
 const peers = createRequire(path.join(SOURCE_DIR, 'tests/peers/package.json'));
 const web3 = peers('@solana/web3.js');
 const bs58 = peers('bs58').default ?? peers('bs58');
 const PASS = 'sol-pass-123';
 
-let browser;
-let node;
-
-before(async () => {
-    node = await SolanaTestNode.start();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser?.close();
-    await node?.stop();
-});
+const suite = browserAndNode('node', () => SolanaTestNode.start());
 
 // The main page on Solana with one imported, funded account selected and an
 // empty contract folder.
@@ -40,15 +29,15 @@ async function started(t) {
     t.after(() => rmSync(folder, { recursive: true, force: true }));
     const pair = web3.Keypair.generate();
     const owner = pair.publicKey.toBase58();
-    const s = await startedPage(browser, t, {
-        settings: { solAddress: node.url, contractDir: folder },
+    const s = await startedPage(suite.browser, t, {
+        settings: { solAddress: suite.node.url, contractDir: folder },
         async prepare(host) {
             await host.call('doChangeNet', 'Solana');
             const imported = JSON.parse(await host.call('doImportAccount', PASS, 'minter', bs58.encode(pair.secretKey)));
             assert.equal(imported.Code, 0, imported.Msg);
         },
     });
-    await node.airdrop(owner, 2_000_000_000n);
+    await suite.node.airdrop(owner, 2_000_000_000n);
     await s.page.locator('#main_net').selectOption('Solana');
     await waitForDialog(s.page, await s.msg(0));
     await closeDialog(s.page);
@@ -97,7 +86,7 @@ async function send(s, name, inputs, pass = PASS) {
 test('on Solana: register a mint, read it, mint and send tokens from its row', async (t) => {
     const s = await started(t);
     const { page, host, owner } = s;
-    const mint = await node.createMint({ decimals: 2, mintAuthority: owner });
+    const mint = await suite.node.createMint({ decimals: 2, mintAuthority: owner });
     const receiver = web3.Keypair.generate().publicKey.toBase58();
 
     // Registered as "SPL" on the contract asset page.
