@@ -4,9 +4,8 @@
 
 #include "common/config.h"
 #include "common/contracts/contract_db.h"
-#include "common/msg.h"
 #include "store/db.h"
-#include "support/temp_dir.h"
+#include "support/data_folder_fixture.h"
 
 namespace mistrova::contracts {
 namespace {
@@ -23,17 +22,7 @@ TEST(ContractRecord, ImportRequest) {
     }
 }
 
-class ContractRegistry : public ::testing::Test {
-protected:
-    testing::TempDir home;
-    std::string savedDataDir;
-    void SetUp() override {
-        InitMsg();
-        savedDataDir = G_DataDir;
-        G_DataDir = home.str() + "/";
-    }
-    void TearDown() override { G_DataDir = savedDataDir; }
-};
+class ContractRegistry : public testing::DataFolderFixture {};
 
 TEST_F(ContractRegistry, EachNetworkSeesOnlyItsOwnKeys) {
     EXPECT_EQ(contractsAnswer(1), R"({"contracts":null})");  // no database yet

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/dataspace.h"
-#include "support/dataspace_fixture.h"
+#include "support/data_folder_fixture.h"
 
 namespace mistrova {
 namespace {

@@ -10,7 +10,7 @@
 #include "common/config.h"
 #include "common/dataspace.h"
 #include "store/db.h"
-#include "support/dataspace_fixture.h"
+#include "support/data_folder_fixture.h"
 #include "support/temp_dir.h"
 
 namespace mistrova {

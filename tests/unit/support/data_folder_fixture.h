@@ -1,7 +1,8 @@
 #pragma once
-// A note store of the test's own: G_DataDir points into a fresh folder (and
-// the settings are English only) for the test, both are put back after it,
-// and key files and notes are written at the light scrypt cost.
+// A data folder of the test's own: G_DataDir points into a fresh folder (and
+// the settings are English only) for the test, both are put back after it.
+// DataSpaceFixture adds what the note store's tests need: key files and notes
+// written at the light scrypt cost, a record snapshot and raw writes.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,15 +18,13 @@
 
 namespace mistrova::testing {
 
-class DataSpaceFixture : public ::testing::Test {
+class DataFolderFixture : public ::testing::Test {
 protected:
     TempDir home;
-    std::optional<accounts::keystore::ScopedScryptCostForTests> lightCost;
     std::string savedDataDir;
     std::map<std::string, std::string> savedConfig;
 
     void SetUp() override {
-        lightCost.emplace();
         InitMsg();
         savedDataDir = G_DataDir;
         savedConfig = G_Config;
@@ -35,6 +34,16 @@ protected:
     void TearDown() override {
         G_DataDir = savedDataDir;
         G_Config = savedConfig;
+    }
+};
+
+class DataSpaceFixture : public DataFolderFixture {
+protected:
+    std::optional<accounts::keystore::ScopedScryptCostForTests> lightCost;
+
+    void SetUp() override {
+        lightCost.emplace();
+        DataFolderFixture::SetUp();
     }
 
     std::string dbPath() const { return G_DataDir + "dataspace"; }
