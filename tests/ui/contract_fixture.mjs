@@ -7,13 +7,11 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before } from 'node:test';
 
 import { DEV, OTHER_PASS, PASS } from '../interop/fixtures.mjs';
 import { Anvil } from './anvil.mjs';
-import { callsSettled, dialogStartingWith, launchBrowser, startedPage } from './harness.mjs';
+import { browserAndNode, callsSettled, dialogStartingWith, SOURCE_DIR, startedPage } from './harness.mjs';
 
-const SOURCE_DIR = process.env.MISTROVA_SOURCE_DIR ?? path.resolve(import.meta.dirname, '..', '..');
 const FIXTURES = path.join(SOURCE_DIR, 'tests/fixtures/contracts');
 
 // Text that would do something if it were ever taken as markup.
@@ -126,18 +124,16 @@ export async function deployDirect(anvil, bin, args = '') {
 // ---- the browser side ---------------------------------------------------------------
 
 // Compiled contracts, anvil and Chromium for the tests of one file: made
-// before its first test, stopped after its last.
+// before its first test (the contracts first), stopped after its last.
 export function contractSuite() {
-    const suite = {};
-    before(async () => {
-        suite.compiled = compileContracts();
-        suite.anvil = await Anvil.start();
-        suite.browser = await launchBrowser();
+    // Filled in place: a hook of the file's top level may start at once,
+    // before browserAndNode has answered.
+    const compiled = {};
+    const suite = browserAndNode('anvil', () => {
+        Object.assign(compiled, compileContracts());
+        return Anvil.start();
     });
-    after(async () => {
-        await suite.browser?.close();
-        await suite.anvil?.stop();
-    });
+    suite.compiled = compiled;
     return suite;
 }
 

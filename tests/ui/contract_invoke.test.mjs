@@ -11,10 +11,8 @@ import {
     parserMessage, requestsOf, selectOptions as options, sentTransaction, startedWithAccounts, uintArgument,
 } from './contract_fixture.mjs';
 import {
-    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, rowAction, waitForDialog,
+    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, rowAction, SOURCE_DIR, waitForDialog,
 } from './harness.mjs';
-
-const SOURCE_DIR = process.env.MISTROVA_SOURCE_DIR ?? path.resolve(import.meta.dirname, '..', '..');
 
 const suite = contractSuite();
 
