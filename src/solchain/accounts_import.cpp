@@ -19,6 +19,10 @@ std::string SolChain::ImportAccount(const std::string& pa, const std::string& na
         accounts::Key& key;
         ~WipeOnExit() { key.ZeroKey(); }
     } wipeOnExit{k};
+    // A key whose public half its seed does not make would list an address
+    // we cannot sign for, and a later import of that address's real key
+    // would find it "held" and be dropped.
+    if (auto ok = accounts::sol::checkPublicHalf(k.GetByte().span()); !ok) return GetResult(1, ok.error().message);
 
     auto* ks = solchain::keyStore();
     if (ks == nullptr) return GetResult(1, noKeyStoreText());

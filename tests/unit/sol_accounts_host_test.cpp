@@ -132,6 +132,12 @@ TEST_F(SolAccounts, MalformedKeysAnswerOneAndWriteNothing) {
     const std::string secret = libraryKeypair().at("secretKey");
     const auto bytes = *crypto::base58Decode(secret);
     const std::string seedOnly = crypto::base58Encode(std::span(bytes).first(32));
+    // One wallet's seed with another's public half: it would list the other
+    // wallet's address as ours, unable to sign for it.
+    auto mixed = bytes;
+    const auto other = *crypto::base58Decode(libraryKeypair().at("secretKey").get<std::string>());
+    std::copy(other.begin() + 32, other.end(), mixed.begin() + 32);
+    const std::string mismatch = "Failed:the public half of the key does not belong to its seed";
     struct Case { std::string key; const char* msg; };
     const Case cases[] = {
         {"", "Failed:zero length string"},
@@ -139,6 +145,8 @@ TEST_F(SolAccounts, MalformedKeysAnswerOneAndWriteNothing) {
         {secret + "2", ""},
         {"0" + secret.substr(1), "Failed:invalid base58 digit ('0')"},
         {toHex(bytes), ""},
+        {crypto::base58Encode(mixed), mismatch.c_str()},
+        {std::string(64, '1'), mismatch.c_str()},  // 64 zero bytes
     };
     for (const Case& c : cases) {
         Envelope answer = call("doImportAccount", {kPassword, "x", c.key});

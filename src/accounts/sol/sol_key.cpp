@@ -26,6 +26,16 @@ Status validatePrivateKey(std::span<const std::uint8_t> key) {
     return {};
 }
 
+Status checkPublicHalf(std::span<const std::uint8_t> key) {
+    if (auto ok = validatePrivateKey(key); !ok) return ok;
+    auto derived = crypto::ed25519KeyFromSeed(key.first(32));
+    if (!derived) return fail(derived.error());
+    std::uint8_t diff = 0;
+    for (std::size_t i = 32; i < 64; ++i) diff |= static_cast<std::uint8_t>((*derived)[i] ^ key[i]);
+    if (diff != 0) return fail("the public half of the key does not belong to its seed");
+    return {};
+}
+
 SolKey::SolKey(const crypto::Uuid& id, Ed25519PrivateKey&& key) : id_(id) {
     auto pub = publicHalf(key);
     address_.assign(pub.begin(), pub.end());

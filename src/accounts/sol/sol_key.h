@@ -38,6 +38,9 @@ private:
 // "invalid private key size, expected 64, got N",
 // "the corresponding public key is NOT on the ed25519 curve".
 [[nodiscard]] Status validatePrivateKey(std::span<const std::uint8_t> key);
+// True when the key's public half is the one its seed makes (a key put
+// together from two wallets, or damaged, is not).
+[[nodiscard]] Status checkPublicHalf(std::span<const std::uint8_t> key);
 
 // A key from Base58 text of the 64-byte private key, with a fresh id.
 [[nodiscard]] Result<KeyPtr> NewKeyFromBase58(std::string_view text);
