@@ -3,7 +3,10 @@
 // a single answer or [transaction, receipt].
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "base/guarded_json.h"
+#include "base/hex.h"
 #include "common/json_text.h"
 #include "ethchain/eth_node.h"
 #include "ethchain/tx_info.h"
@@ -20,8 +23,19 @@ void quantityRoundTrip(const nlohmann::json& value) {
     FUZZ_CHECK(again && *again == *number, "a quantity reads back as itself");
 }
 
+// Asks for the transaction the input names, so that the whole answer is read.
+crypto::Hash32 askedFor(const nlohmann::json& tx) {
+    crypto::Hash32 hash{};
+    if (!tx.is_object()) return hash;
+    const auto member = tx.find("hash");
+    if (member == tx.end() || !member->is_string()) return hash;
+    auto bytes = fromHexPrefixed(member->get<std::string>());
+    if (bytes && bytes->size() == hash.size()) std::copy(bytes->begin(), bytes->end(), hash.begin());
+    return hash;
+}
+
 void lookup(const nlohmann::json& tx, const std::optional<nlohmann::json>& receipt) {
-    if (auto info = ethchain::txinfo(tx, receipt)) (void)dumpJson(*info);
+    if (auto info = ethchain::txinfo(tx, receipt, askedFor(tx))) (void)dumpJson(*info);
 }
 
 }  // namespace

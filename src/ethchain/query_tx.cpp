@@ -32,7 +32,7 @@ std::string EthChain::QueryTx(const std::string& hs) {
     if (!tx) return tx.error().message;
     std::optional<nlohmann::json> receipt;
     if (auto found = node.transactionReceipt(hash, deadline)) receipt = std::move(*found);
-    auto info = ethchain::txinfo(*tx, receipt);
+    auto info = ethchain::txinfo(*tx, receipt, hash);
     if (!info) return info.error().message;
     return dumpJson(*info);
 }

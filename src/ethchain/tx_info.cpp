@@ -1,7 +1,11 @@
 #include "ethchain/tx_info.h"
 
+#include <algorithm>
+#include <cctype>
+#include <optional>
 #include <string>
 
+#include "base/hex.h"
 #include "ethchain/eth_node.h"
 
 namespace mistrova::ethchain {
@@ -10,71 +14,111 @@ namespace {
 using nlohmann::json;
 using ordered = nlohmann::ordered_json;
 
-enum class Kind { Quantity, Bytes, Address, Hash, List, Bool, Logs };
+enum class Kind { Quantity, Bytes, Address, Hash, Hashes, AccessList, Logs };
 
 std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
-// Quantities without leading zeros, byte strings and addresses in lowercase;
-// anything a node sends in another shape passes through unchanged.
-ordered encode(const json& value, Kind kind);
+// "0x" and hexadecimal digits, an even number of them, and exactly `bytes`
+// bytes when a length is asked for.
+bool isHexBytes(const json& value, std::optional<std::size_t> bytes) {
+    if (!value.is_string()) return false;
+    const std::string& text = value.get_ref<const std::string&>();
+    if (!hasHexPrefix(text) || text.size() % 2 != 0) return false;
+    if (bytes && text.size() != 2 + 2 * *bytes) return false;
+    return std::all_of(text.begin() + 2, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
 
-ordered encodeLog(const json& log) {
+const char* kindName(Kind kind) {
+    switch (kind) {
+        case Kind::Quantity: return "a quantity";
+        case Kind::Bytes: return "a byte string";
+        case Kind::Address: return "an address";
+        case Kind::Hash: return "a hash";
+        case Kind::Hashes: return "a list of hashes";
+        case Kind::AccessList: return "an access list";
+        case Kind::Logs: return "a list of logs";
+    }
+    return "a value";
+}
+
+// Quantities without leading zeros, byte strings, hashes and addresses in
+// lowercase. A member of another shape is a broken answer, never shown as
+// the node's word: the lookup fails on it (null stays null: the node has no
+// value there).
+Result<ordered> encode(const json& value, Kind kind);
+
+Result<ordered> encodeMember(const json& object, const char* key, Kind kind, const char* what) {
+    auto encoded = encode(object.value(key, json()), kind);
+    if (!encoded) return fail(std::string("invalid ") + what + ": \"" + key + "\" is not " + kindName(kind));
+    return encoded;
+}
+
+Result<ordered> encodeLog(const json& log) {
+    if (!log.is_object()) return fail("invalid receipt: a log is not an object");
+    const std::pair<const char*, Kind> fields[] = {
+        {"address", Kind::Address},          {"topics", Kind::Hashes},           {"data", Kind::Bytes},
+        {"blockNumber", Kind::Quantity},     {"transactionHash", Kind::Hash},    {"transactionIndex", Kind::Quantity},
+        {"blockHash", Kind::Hash},           {"logIndex", Kind::Quantity},
+    };
     ordered out;
-    out["address"] = encode(log.value("address", json()), Kind::Address);
-    out["topics"] = encode(log.value("topics", json::array()), Kind::List);
-    out["data"] = encode(log.value("data", json("0x")), Kind::Bytes);
-    out["blockNumber"] = encode(log.value("blockNumber", json("0x0")), Kind::Quantity);
-    out["transactionHash"] = encode(log.value("transactionHash", json()), Kind::Hash);
-    out["transactionIndex"] = encode(log.value("transactionIndex", json("0x0")), Kind::Quantity);
-    out["blockHash"] = encode(log.value("blockHash", json()), Kind::Hash);
-    out["logIndex"] = encode(log.value("logIndex", json("0x0")), Kind::Quantity);
+    for (const auto& [key, kind] : fields) {
+        auto encoded = encodeMember(log, key, kind, "log");
+        if (!encoded) return fail(encoded.error());
+        out[key] = std::move(*encoded);
+    }
     const auto removed = log.find("removed");
-    out["removed"] = removed == log.end() ? ordered(false) : ordered(*removed);
+    if (removed != log.end() && !removed->is_boolean()) return fail("invalid receipt: a log's \"removed\" is not a bool");
+    out["removed"] = removed == log.end() ? false : removed->get<bool>();
     return out;
 }
 
-// The members a node answers must have a type our encodings can stand for.
-Status checkLogs(const json& logs) {
-    if (logs.is_null()) return {};
-    if (!logs.is_array()) return fail("invalid receipt: \"logs\" is not a list");
-    for (const auto& log : logs) {
-        if (!log.is_object()) return fail("invalid receipt: a log is not an object");
-        if (auto removed = log.find("removed"); removed != log.end() && !removed->is_boolean()) {
-            return fail("invalid receipt: a log's \"removed\" is not a bool");
-        }
-    }
-    return {};
+Result<ordered> encodeAccessEntry(const json& entry) {
+    if (!entry.is_object()) return fail("not an object");
+    auto address = encode(entry.value("address", json()), Kind::Address);
+    auto keys = encode(entry.value("storageKeys", json::array()), Kind::Hashes);
+    if (!address || !keys || address->is_null()) return fail("bad entry");
+    ordered out;
+    out["address"] = std::move(*address);
+    out["storageKeys"] = keys->is_null() ? ordered::array() : std::move(*keys);
+    return out;
 }
 
-ordered encode(const json& value, Kind kind) {
-    if (value.is_null()) return nullptr;
+Result<ordered> encode(const json& value, Kind kind) {
+    if (value.is_null()) return ordered(nullptr);
     switch (kind) {
         case Kind::Quantity: {
             auto number = parseQuantity(value);
-            return number ? ordered(quantityParam(*number)) : ordered(value);
+            if (!number) return fail(number.error());
+            return ordered(quantityParam(*number));
         }
         case Kind::Bytes:
         case Kind::Address:
-        case Kind::Hash:
-            return value.is_string() ? ordered(lower(value.get<std::string>())) : ordered(value);
-        case Kind::List: {
-            if (!value.is_array()) return ordered(value);
-            ordered out = ordered::array();
-            for (const auto& item : value) out.push_back(item.is_string() ? ordered(lower(item.get<std::string>())) : ordered(item));
-            return out;
+        case Kind::Hash: {
+            const auto size = kind == Kind::Address ? std::optional<std::size_t>(20)
+                              : kind == Kind::Hash  ? std::optional<std::size_t>(32)
+                                                    : std::nullopt;
+            if (!isHexBytes(value, size)) return fail(kindName(kind));
+            return ordered(lower(value.get<std::string>()));
         }
+        case Kind::Hashes:
+        case Kind::AccessList:
         case Kind::Logs: {
-            if (!value.is_array()) return ordered(value);
+            if (!value.is_array()) return fail(kindName(kind));
             ordered out = ordered::array();
-            for (const auto& log : value) out.push_back(log.is_object() ? encodeLog(log) : ordered(log));
+            for (const auto& item : value) {
+                auto encoded = kind == Kind::Hashes       ? encode(item, Kind::Hash)
+                               : kind == Kind::AccessList ? encodeAccessEntry(item)
+                                                          : encodeLog(item);
+                if (!encoded || encoded->is_null()) return fail(encoded ? kindName(kind) : encoded.error().message);
+                out.push_back(std::move(*encoded));
+            }
             return out;
         }
-        case Kind::Bool: return ordered(value);
     }
-    return ordered(value);
+    return fail(kindName(kind));
 }
 
 bool isEmpty(const json& value) {
@@ -100,7 +144,8 @@ struct Field {
 
 }  // namespace
 
-ordered transactionObject(const json& nodeTx) {
+Result<ordered> transactionObject(const json& nodeTx) {
+    if (!nodeTx.is_object()) return fail("invalid transaction: not an object");
     const std::uint64_t type = txType(nodeTx);
     const bool dynamicFee = type >= 2;
     const bool blob = type == 3;
@@ -110,8 +155,8 @@ ordered transactionObject(const json& nodeTx) {
         {"gas", Kind::Quantity, false},           {"gasPrice", Kind::Quantity, false},
         {"maxPriorityFeePerGas", Kind::Quantity, false}, {"maxFeePerGas", Kind::Quantity, false},
         {"maxFeePerBlobGas", Kind::Quantity, true}, {"value", Kind::Quantity, false},
-        {"input", Kind::Bytes, false},            {"accessList", Kind::List, true},
-        {"blobVersionedHashes", Kind::List, true}, {"v", Kind::Quantity, false},
+        {"input", Kind::Bytes, false},            {"accessList", Kind::AccessList, true},
+        {"blobVersionedHashes", Kind::Hashes, true}, {"v", Kind::Quantity, false},
         {"r", Kind::Quantity, false},             {"s", Kind::Quantity, false},
         {"yParity", Kind::Quantity, true},        {"hash", Kind::Hash, false},
     };
@@ -126,14 +171,15 @@ ordered transactionObject(const json& nodeTx) {
         if ((key == "maxFeePerBlobGas" || key == "blobVersionedHashes") && !blob) value = nullptr;
         if ((key == "accessList" || key == "yParity") && type == 0) value = nullptr;
         if (f.omitWhenAbsent && value.is_null()) continue;
-        out[key] = encode(value, f.kind);
+        auto encoded = encode(value, f.kind);
+        if (!encoded) return fail("invalid transaction: \"" + key + "\" is not " + kindName(f.kind));
+        out[key] = std::move(*encoded);
     }
     return out;
 }
 
 Result<ordered> receiptObject(const json& nodeReceipt) {
     if (!nodeReceipt.is_object()) return fail("invalid receipt: not an object");
-    if (auto logs = checkLogs(nodeReceipt.value("logs", json())); !logs) return fail(logs.error());
     const Field fields[] = {
         {"type", Kind::Quantity, true},          {"root", Kind::Bytes, false},
         {"status", Kind::Quantity, false},       {"cumulativeGasUsed", Kind::Quantity, false},
@@ -152,19 +198,30 @@ Result<ordered> receiptObject(const json& nodeReceipt) {
         if (key == "root" && value.is_null()) value = "0x";
         if (key == "contractAddress" && value.is_null()) value = "0x0000000000000000000000000000000000000000";
         if (key == "logs" && value.is_null()) value = json::array();
-        out[key] = encode(value, f.kind);
+        auto encoded = encode(value, f.kind);
+        if (!encoded) {
+            if (f.kind == Kind::Logs && value.is_array()) return fail(encoded.error());  // the log's own reason
+            return fail("invalid receipt: \"" + key + "\" is not " + kindName(f.kind));
+        }
+        out[key] = std::move(*encoded);
     }
     return out;
 }
 
-Result<ordered> txinfo(const json& nodeTx, const std::optional<json>& nodeReceipt) {
-    if (!nodeTx.is_object()) return fail("invalid transaction: not an object");
+Result<ordered> txinfo(const json& nodeTx, const std::optional<json>& nodeReceipt, const crypto::Hash32& asked) {
+    auto tx = transactionObject(nodeTx);
+    if (!tx) return fail(tx.error());
+    // The answer must be about the transaction asked for.
+    const std::string askedText = "0x" + toHex(asked);
+    if ((*tx)["hash"] != askedText) return fail("invalid transaction: the node answered another transaction");
     ordered out;
-    out["Transaction"] = transactionObject(nodeTx);
+    out["Transaction"] = std::move(*tx);
     out["TransactionReceipt"] = nullptr;
-    // A receipt that cannot be read counts as one that cannot be had.
+    // A receipt that cannot be read, or is another transaction's, counts as
+    // one that cannot be had.
     if (nodeReceipt) {
-        if (auto receipt = receiptObject(*nodeReceipt)) out["TransactionReceipt"] = std::move(*receipt);
+        auto receipt = receiptObject(*nodeReceipt);
+        if (receipt && (*receipt)["transactionHash"] == askedText) out["TransactionReceipt"] = std::move(*receipt);
     }
     return out;
 }

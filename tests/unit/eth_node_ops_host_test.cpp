@@ -263,29 +263,42 @@ TEST(EthNodeLimits, AFeeThatOverflowsIsRefused) {
 
 // Answers of the wrong type, shape or size end in a failure text.
 TEST(EthNodeLimits, HostileLookupAnswersFailCleanly) {
+    const std::string asked = "0x" + std::string(64, '1');
+    const json tx = {{"type", "0x2"}, {"hash", asked}, {"value", "0x1"}};
     struct Case { json tx; json receipt; const char* expected; };
     const Case cases[] = {
         {json(1), nullptr, "invalid node answer: not an object"},
         {json::array(), nullptr, "invalid node answer: not an object"},
         {json("0x12"), nullptr, "invalid node answer: not an object"},
+        {json{{"type", "0x2"}, {"hash", "0x" + std::string(64, '2')}}, nullptr,
+         "invalid transaction: the node answered another transaction"},
+        {json{{"type", "0x2"}, {"hash", asked}, {"value", 1}}, nullptr, "invalid transaction: \"value\" is not a quantity"},
+        {json{{"type", "0x2"}, {"hash", asked}, {"to", "0x12"}}, nullptr, "invalid transaction: \"to\" is not an address"},
     };
     for (const Case& c : cases) {
         auto node = answering([&c](const json& request) {
             return request["method"] == "eth_getTransactionByHash" ? c.tx : c.receipt;
         });
         EthHost host(node->url());
-        EXPECT_EQ(host->callTexts("doQueryTx", {"0x" + std::string(64, '1')}).text(), c.expected) << c.tx.dump();
+        EXPECT_EQ(host->callTexts("doQueryTx", {asked}).text(), c.expected) << c.tx.dump();
     }
-    // A receipt whose log has a "removed" that is not a bool cannot be read:
-    // the lookup shows the transaction without it.
-    auto node = answering([](const json& request) {
-        if (request["method"] == "eth_getTransactionByHash") return json{{"type", "0x2"}, {"hash", "0xAB"}};
-        return json::parse(R"({"status":"0x1","logs":[{"removed":"x"}]})");
-    });
-    EthHost host(node->url());
-    json info = json::parse(host->callTexts("doQueryTx", {"0x" + std::string(64, '1')}).text());
-    EXPECT_EQ(info["Transaction"]["hash"], "0xab");
-    EXPECT_TRUE(info["TransactionReceipt"].is_null());
+    // A receipt that cannot be read (a log's "removed" that is not a bool, a
+    // contract address one byte long) or is another transaction's: the
+    // lookup shows the transaction without it.
+    const json receipts[] = {
+        json::parse(R"({"status":"0x1","logs":[{"removed":"x"}]})"),
+        json{{"status", "0x1"}, {"transactionHash", asked}, {"contractAddress", "0x12"}},
+        json{{"status", "0x1"}, {"transactionHash", "0x" + std::string(64, '2')}},
+    };
+    for (const json& receipt : receipts) {
+        auto node = answering([&](const json& request) {
+            return request["method"] == "eth_getTransactionByHash" ? tx : receipt;
+        });
+        EthHost host(node->url());
+        json info = json::parse(host->callTexts("doQueryTx", {asked}).text());
+        EXPECT_EQ(info["Transaction"]["hash"], asked);
+        EXPECT_TRUE(info["TransactionReceipt"].is_null()) << receipt.dump();
+    }
 }
 
 TEST(EthNodeLimits, OversizedDeepOrForeignAnswersFailTheBalance) {
