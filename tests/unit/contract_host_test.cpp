@@ -1,6 +1,7 @@
 // Contract registry, deployment and calls through the bridge host, against a
 // real development node and contracts compiled by the Solidity compiler.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -138,6 +139,16 @@ TEST_F(Contracts, FolderListingsAndAbiSources) {
     for (const std::string& bad : outside) {
         EXPECT_EQ(envelope("doLoadABI", {bad})["Code"], 20) << bad;
     }
+    // A pipe or a folder with a contract file's name is refused at once: a
+    // pipe with no writer must not hold the host (and every later call).
+    ASSERT_EQ(::mkfifo((folder.str() + "/pipe.abi").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder.path() / "dir.abi");
+    for (const char* special : {"pipe.abi", "dir.abi"}) {
+        const json answer = envelope("doLoadABI", {special});
+        EXPECT_EQ(answer["Code"], 20) << special;
+        EXPECT_NE(answer["Msg"].get<std::string>().find("not a plain file"), std::string::npos) << answer.dump();
+    }
+    EXPECT_EQ(envelope("doLoadABI", {"TestNft.abi"})["Code"], 0);
 
     TempDir empty;
     configure({{"contractDir", empty.str()}});

@@ -28,7 +28,9 @@ std::string systemError(const std::string& what, const std::string& path) {
 }
 
 Result<std::string> readCapped(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a pipe that has no writer waits for one,
+    // and with it every later call of the page; a plain file ignores the flag.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return fail(systemError("open", path));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
