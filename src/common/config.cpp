@@ -96,16 +96,23 @@ std::string DoConfig(const std::string& configs) {
     // Answered in the language current before this call, even when it changes "language".
     const std::string answer = GetResult(0);
 
+    auto merged = G_Config;
     nlohmann::json incoming = nlohmann::json::parse(configs, nullptr, false);
-    if (!incoming.is_discarded()) mergeTexts(incoming, G_Config);
+    if (!incoming.is_discarded()) mergeTexts(incoming, merged);
 
-    if (auto db = Db::open(settingsDbPath())) {
-        if (auto written = db->put(kConfigKey, dumpJson(nlohmann::json(G_Config))); !written) {
-            diag("write config error:" + written.error().message);
-        }
-    } else {
+    // Settings that could not be stored are not taken either, and the page
+    // hears so: answering success would lose them silently at the next start
+    // (say, while another copy of the program holds the database).
+    auto db = Db::open(settingsDbPath());
+    if (!db) {
         diag("open db error:" + db.error().message);
+        return GetResult(18, db.error().message);
     }
+    if (auto written = db->put(kConfigKey, dumpJson(nlohmann::json(merged))); !written) {
+        diag("write config error:" + written.error().message);
+        return GetResult(5, written.error().message);
+    }
+    G_Config = std::move(merged);
     g_Etherclient.reset();
     g_SolClient.reset();
     return answer;

@@ -9,6 +9,7 @@
 #include "common/config.h"
 #include "common/msg.h"
 #include "serverapi/server_api.h"
+#include "store/db.h"
 #include "support/temp_dir.h"
 
 namespace mistrova {
@@ -118,6 +119,27 @@ TEST_F(Settings, StoredKeysReplaceMemoryAndOthersStay) {
     (void)DoConfig(R"({"contractDir":""})");
     EXPECT_EQ(configValue("contractDir"), "");
     EXPECT_EQ(configValue("language"), "en");
+}
+
+// Settings that cannot be stored (another copy of the program holds the
+// database) are refused as a whole: the answer says so, and neither memory
+// nor the stored record takes them.
+TEST_F(Settings, SettingsThatCannotBeStoredAreRefusedNotLost) {
+    ASSERT_EQ(json::parse(DoConfig(R"({"language":"en","ethAddress":"http://127.0.0.1:1"})"))["Code"], 0);
+    {
+        auto holder = Db::open(settingsDbPath());
+        ASSERT_TRUE(holder) << holder.error().message;
+        const json answer = json::parse(DoConfig(R"({"ethAddress":"http://127.0.0.1:2","language":"zh-CN"})"));
+        EXPECT_EQ(answer["Code"], 18);
+        EXPECT_TRUE(answer["Msg"].get<std::string>().starts_with("Failed to open database:")) << answer.dump();
+        EXPECT_EQ(configValue("ethAddress"), "http://127.0.0.1:1");
+        EXPECT_EQ(configValue("language"), "en");
+    }
+    G_Config.clear();
+    (void)GetConfig("");  // loads the stored record
+    EXPECT_EQ(configValue("ethAddress"), "http://127.0.0.1:1");
+    EXPECT_EQ(json::parse(DoConfig(R"({"ethAddress":"http://127.0.0.1:2"})"))["Code"], 0);
+    EXPECT_EQ(configValue("ethAddress"), "http://127.0.0.1:2");
 }
 
 }  // namespace
