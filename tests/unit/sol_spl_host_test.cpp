@@ -375,6 +375,27 @@ TEST(SplHostileNode, AnswersOfTheWrongShapeFailCleanly) {
               data(json({stranger, mint, owner, "77"}).dump()));
 }
 
+// A token account's balance is read only from an account a token program
+// owns: another program's account of the same shape shows nothing.
+TEST(SplHostileNode, ABalanceIsReadOnlyFromATokenProgramsAccount) {
+    const std::string mint = newKeypair().at("publicKey");
+    const std::string owner = newKeypair().at("publicKey");
+    const std::string account = newKeypair().at("publicKey");
+    const std::string record = tokenAccountData(mint, owner, "1000000000000000000");
+    const std::string otherProgram = "BPFLoaderUpgradeab1e11111111111111111111111";
+    {
+        ScriptedAccounts node({{"getAccountInfo", context(accountJson(record, otherProgram))}});
+        SolHost host(node.url());
+        json answer = host.call("doReadContract", {owner, mint, "SPL", "balanceOfAccount", json({account}).dump()});
+        EXPECT_EQ(answer["Code"], 1);
+        EXPECT_EQ(answer["Msg"], "Failed:account " + account + " is not owned by a token program but by " + otherProgram);
+    }
+    ScriptedAccounts node({{"getAccountInfo", context(accountJson(record))}});
+    SolHost host(node.url());
+    EXPECT_EQ(host.call("doReadContract", {owner, mint, "SPL", "balanceOfAccount", json({account}).dump()}),
+              data(json({account, mint, owner, "1000000000000000000"}).dump()));
+}
+
 TEST(SplHostileNode, MintRecordsAreCheckedBeforeRegistering) {
     const std::string mint = newKeypair().at("publicKey");
     struct Case { const char* what; json result; std::string answer; };
