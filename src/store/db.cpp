@@ -3,7 +3,43 @@
 #include <leveldb/db.h>
 #include <leveldb/write_batch.h>
 
+#include <filesystem>
+#include <string_view>
+
 namespace mistrova {
+namespace {
+
+// True when the folder holds the files of a database (its tables, its log,
+// its manifest or the file naming the manifest); the lock and the info log
+// alone are what a start that never finished leaves.
+bool holdsDatabaseFiles(const std::string& path) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "CURRENT" || name.starts_with("MANIFEST-") || name.ends_with(".ldb") ||
+            name.ends_with(".sst") || name.ends_with(".log")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every read checks the block checksums: a damaged table is an error, never
+// a record with another key or value.
+leveldb::ReadOptions checkedReads() {
+    leveldb::ReadOptions options;
+    options.verify_checksums = true;
+    return options;
+}
+
+// A write answered as done is on the disk.
+leveldb::WriteOptions syncedWrites() {
+    leveldb::WriteOptions options;
+    options.sync = true;
+    return options;
+}
+
+}  // namespace
 
 Db::Db(std::unique_ptr<leveldb::DB> db) : db_(std::move(db)) {}
 Db::Db(Db&&) noexcept = default;
@@ -12,7 +48,11 @@ Db::~Db() = default;
 
 Result<Db> Db::open(const std::string& path) {
     leveldb::Options options;
-    options.create_if_missing = true;
+    // A new database only where none is: in a folder that still holds
+    // tables, a missing or damaged CURRENT would otherwise make a fresh,
+    // empty database that deletes the old tables as obsolete.
+    options.create_if_missing = !holdsDatabaseFiles(path);
+    options.paranoid_checks = true;
     leveldb::DB* raw = nullptr;
     leveldb::Status status = leveldb::DB::Open(options, path, &raw);
     if (!status.ok()) return fail(status.ToString());
@@ -21,26 +61,26 @@ Result<Db> Db::open(const std::string& path) {
 
 Result<std::optional<std::string>> Db::get(const std::string& key) const {
     std::string value;
-    leveldb::Status status = db_->Get(leveldb::ReadOptions(), key, &value);
+    leveldb::Status status = db_->Get(checkedReads(), key, &value);
     if (status.IsNotFound()) return std::optional<std::string>();
     if (!status.ok()) return fail(status.ToString());
     return std::optional<std::string>(std::move(value));
 }
 
 Status Db::put(const std::string& key, const std::string& value) {
-    leveldb::Status status = db_->Put(leveldb::WriteOptions(), key, value);
+    leveldb::Status status = db_->Put(syncedWrites(), key, value);
     if (!status.ok()) return fail(status.ToString());
     return {};
 }
 
 Status Db::remove(const std::string& key) {
-    leveldb::Status status = db_->Delete(leveldb::WriteOptions(), key);
+    leveldb::Status status = db_->Delete(syncedWrites(), key);
     if (!status.ok()) return fail(status.ToString());
     return {};
 }
 
 Status Db::forEach(const std::function<bool(const std::string&, const std::string&)>& visit) const {
-    std::unique_ptr<leveldb::Iterator> it(db_->NewIterator(leveldb::ReadOptions()));
+    std::unique_ptr<leveldb::Iterator> it(db_->NewIterator(checkedReads()));
     for (it->SeekToFirst(); it->Valid(); it->Next()) {
         if (!visit(it->key().ToString(), it->value().ToString())) break;
     }
@@ -52,9 +92,7 @@ Status Db::write(const Batch& batch) {
     leveldb::WriteBatch wb;
     for (const auto& [key, value] : batch.puts) wb.Put(key, value);
     for (const auto& key : batch.removes) wb.Delete(key);
-    leveldb::WriteOptions options;
-    options.sync = true;
-    leveldb::Status status = db_->Write(options, &wb);
+    leveldb::Status status = db_->Write(syncedWrites(), &wb);
     if (!status.ok()) return fail(status.ToString());
     return {};
 }

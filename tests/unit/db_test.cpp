@@ -1,0 +1,108 @@
+// The stores behind settings, names, contracts and notes on a damaged disk:
+// a damaged store is an error, never an emptied or an altered one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+
+#include "store/db.h"
+#include "support/temp_dir.h"
+
+namespace mistrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Text that does not compress, so that its bytes stand in a table as written.
+std::string incompressible(unsigned seed) {
+    static constexpr char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::mt19937 random(seed);
+    std::string text;
+    for (int i = 0; i < 64; ++i) text.push_back(kAlphabet[random() % (sizeof(kAlphabet) - 1)]);
+    return text;
+}
+
+std::set<std::string> tablesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".ldb") names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DamagedStore : public ::testing::Test {
+protected:
+    testing::TempDir dir;
+    fs::path folder = dir.path() / "store";
+    const std::vector<std::pair<std::string, std::string>> records{
+        {"a", incompressible(1)}, {"b", incompressible(2)}, {"c", incompressible(3)}};
+
+    // Writes the records and opens the store once more, which moves them
+    // from the log into a table, as the program's next call would.
+    void SetUp() override {
+        {
+            auto db = Db::open(folder.string());
+            ASSERT_TRUE(db) << db.error().message;
+            for (const auto& [key, value] : records) ASSERT_TRUE(db->put(key, value));
+        }
+        auto again = Db::open(folder.string());
+        ASSERT_TRUE(again) << again.error().message;
+        ASSERT_FALSE(tablesIn(folder).empty());
+    }
+};
+
+// Without the file that names the manifest, a store that holds tables is
+// refused; it is not started afresh, which would delete the tables.
+TEST_F(DamagedStore, AMissingCurrentFileIsAnErrorAndDeletesNothing) {
+    const auto before = tablesIn(folder);
+    ASSERT_TRUE(fs::remove(folder / "CURRENT"));
+    auto db = Db::open(folder.string());
+    EXPECT_FALSE(db.has_value()) << "opened as an empty store";
+    EXPECT_EQ(tablesIn(folder), before);
+
+    // A folder that holds nothing yet (or only what an unfinished start
+    // leaves) still becomes a new store.
+    const fs::path fresh = dir.path() / "fresh";
+    fs::create_directories(fresh);
+    std::ofstream(fresh / "LOCK").put('\0');
+    auto made = Db::open(fresh.string());
+    ASSERT_TRUE(made) << made.error().message;
+    EXPECT_TRUE(made->put("k", "v"));
+}
+
+// One flipped byte in a table is a checksum error on every read of it, not
+// a record with another value.
+TEST_F(DamagedStore, AFlippedByteIsACorruptionErrorNotAnotherValue) {
+    const std::string& value = records[1].second;
+    bool flipped = false;
+    for (const auto& name : tablesIn(folder)) {
+        std::string bytes = readAll(folder / name);
+        const auto at = bytes.find(value);
+        if (at == std::string::npos) continue;
+        bytes[at + value.size() / 2] ^= 0x01;
+        std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << bytes;
+        flipped = true;
+    }
+    ASSERT_TRUE(flipped) << "the value was not found as written in a table";
+
+    auto db = Db::open(folder.string());
+    ASSERT_TRUE(db) << db.error().message;
+    auto read = db->get("b");
+    ASSERT_FALSE(read.has_value()) << "read back as " << (read && *read ? **read : std::string("nothing"));
+    EXPECT_NE(read.error().message.find("Corruption"), std::string::npos) << read.error().message;
+    auto listed = db->forEach([](const std::string&, const std::string&) { return true; });
+    EXPECT_FALSE(listed.has_value());
+}
+
+}  // namespace
+}  // namespace mistrova
