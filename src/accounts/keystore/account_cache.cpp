@@ -145,6 +145,15 @@ void AccountCache::maybeReload() {
     scanAccounts();
 }
 
+void AccountCache::reloadNow() {
+    {
+        std::lock_guard lock(mu_);
+        if (closed_) return;
+        nextReload_ = clock_() + kMinReloadInterval;
+    }
+    scanAccounts();
+}
+
 void AccountCache::close() {
     std::lock_guard lock(mu_);
     closed_ = true;

@@ -42,6 +42,8 @@ public:
     void deleteByFile(const std::string& path);
     // Scans now when the last scan is at least 2 seconds old (or there was none).
     void maybeReload();
+    // Reads the folder now, however recently it was read.
+    void reloadNow();
     void close();
 
     [[nodiscard]] const std::string& keyDir() const { return keyDir_; }

@@ -1,5 +1,10 @@
 #include "accounts/keystore/keystore.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 
 #include "ethtypes/signer.h"
@@ -16,6 +21,28 @@ std::string absoluteDir(const std::string& dir) {
     while (out.size() > 1 && out.back() == '/') out.pop_back();
     return out;
 }
+
+// Holds the key folder exclusively against another copy of the program on
+// the same home while a key file is checked and then written: an import
+// must see the other copy's file of that address, and a password change
+// must decrypt the file it replaces. Without the folder (no key yet) there
+// is nothing to guard.
+class KeyFolderLock {
+public:
+    explicit KeyFolderLock(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~KeyFolderLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    KeyFolderLock(const KeyFolderLock&) = delete;
+    KeyFolderLock& operator=(const KeyFolderLock&) = delete;
+
+private:
+    int fd_;
+};
 
 }  // namespace
 
@@ -71,6 +98,8 @@ Result<AccountPtr> KeyStore::ImportKey(Key& key, std::string_view password, Acco
     } wipeOnExit{key};
 
     const std::string address = key.GetStringAddress();
+    const KeyFolderLock folderLock(keyDir());
+    cache_.reloadNow();  // files another copy wrote within the last seconds
     if (HasAddress(address)) {
         if (existing != nullptr) {
             auto probe = adapter_->NewAccount(address, URL{});
@@ -83,6 +112,7 @@ Result<AccountPtr> KeyStore::ImportKey(Key& key, std::string_view password, Acco
 }
 
 Status KeyStore::Update(const Account& account, std::string_view oldPassword, std::string_view newPassword) {
+    const KeyFolderLock folderLock(keyDir());
     auto decrypted = getDecryptedKey(account, oldPassword);
     if (!decrypted) return fail(decrypted.error());
     auto stored = storage_.StoreKey(decrypted->account->GetUrl().Path, *decrypted->key, newPassword);

@@ -1,0 +1,102 @@
+// Two copies of the program on one home at once (the wallet opened twice):
+// what one reports as done, the other neither undoes nor repeats.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/bridge_process.h"
+#include "support/dev_keys.h"
+#include "support/temp_dir.h"
+
+namespace mistrova::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+json request(const std::string& name, const std::vector<std::string>& args) {
+    return json{{"id", 1}, {"name", name}, {"args", json(args).dump()}};
+}
+
+// The envelope {"Code", "Msg"} of one answer line.
+json envelopeLine(BridgeProcess& host) {
+    const json reply = json::parse(host.readLine(std::chrono::milliseconds(BridgeProcess::kAnswerTimeoutMs)));
+    return json::parse(reply.at("result").get<std::string>());
+}
+
+// Both copies get their request before either answers.
+std::vector<json> atOnce(BridgeProcess& a, BridgeProcess& b, const std::string& name,
+                         const std::vector<std::string>& argsA, const std::vector<std::string>& argsB) {
+    a.writeLine(request(name, argsA).dump());
+    b.writeLine(request(name, argsB).dump());
+    return {envelopeLine(a), envelopeLine(b)};
+}
+
+std::vector<int> codesOf(const std::vector<json>& answers) {
+    std::vector<int> codes;
+    for (const json& answer : answers) codes.push_back(answer.at("Code"));
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+class TwoCopies : public ::testing::Test {
+protected:
+    TempDir home;
+
+    std::size_t keyFiles() const {
+        const fs::path dir = home.path() / ".mistrova" / "account" / "eth";
+        if (!fs::is_directory(dir)) return 0;
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
+    static int exportCode(BridgeProcess& host, const std::string& address, const std::string& password) {
+        return json::parse(host.callTexts("doExportAccount", {address, password}).text()).at("Code");
+    }
+};
+
+// One key imported by both copies at once: one account, whose password is
+// the one of the copy that answered success; the other hears it exists.
+TEST_F(TwoCopies, OneKeyImportedByBothAtOnceMakesOneAccount) {
+    BridgeProcess a(home.str());
+    BridgeProcess b(home.str());
+    const auto answers = atOnce(a, b, "doImportAccount", {"pass-a", "from-a", kDevKey}, {"pass-b", "from-b", kDevKey});
+    EXPECT_EQ(codesOf(answers), (std::vector<int>{0, 35})) << answers[0] << answers[1];
+    EXPECT_EQ(keyFiles(), 1u);
+    const std::string winner = answers[0].at("Code") == 0 ? "pass-a" : "pass-b";
+    const std::string loser = winner == "pass-a" ? "pass-b" : "pass-a";
+    EXPECT_EQ(exportCode(a, kDevAddress, winner), 0);
+    EXPECT_EQ(exportCode(b, kDevAddress, loser), 1);
+}
+
+// Both copies change one account's password at once from the same old one:
+// one change wins, the other fails (its old password no longer opens the
+// file), and the winner's new password opens the key in both copies.
+TEST_F(TwoCopies, OnePasswordChangedByBothAtOnceHasOneWinner) {
+    // Both start on the empty home (a light-cost host refuses a home that
+    // already holds keys); b sees the account once its listing is re-read.
+    BridgeProcess a(home.str());
+    BridgeProcess b(home.str());
+    ASSERT_EQ(json::parse(a.callTexts("doImportAccount", {"old-pass", "k", kDevKey}).text()).at("Code"), 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (b.callTexts("doGetAccounts", {}).text().find("0x") == std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the other copy never listed the account";
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const auto answers = atOnce(a, b, "doChangeAccountPass", {"eth", kDevAddress, "old-pass", "new-a"},
+                                {"eth", kDevAddress, "old-pass", "new-b"});
+    EXPECT_EQ(codesOf(answers), (std::vector<int>{0, 1})) << answers[0] << answers[1];
+    const std::string winner = answers[0].at("Code") == 0 ? "new-a" : "new-b";
+    const std::string loser = winner == "new-a" ? "new-b" : "new-a";
+    EXPECT_EQ(exportCode(a, kDevAddress, winner), 0);
+    EXPECT_EQ(exportCode(b, kDevAddress, winner), 0);
+    EXPECT_EQ(exportCode(a, kDevAddress, loser), 1);
+    EXPECT_EQ(keyFiles(), 1u);
+}
+
+}  // namespace
+}  // namespace mistrova::testing
