@@ -96,10 +96,6 @@ std::string DoConfig(const std::string& configs) {
     // Answered in the language current before this call, even when it changes "language".
     const std::string answer = GetResult(0);
 
-    auto merged = G_Config;
-    nlohmann::json incoming = nlohmann::json::parse(configs, nullptr, false);
-    if (!incoming.is_discarded()) mergeTexts(incoming, merged);
-
     // Settings that could not be stored are not taken either, and the page
     // hears so: answering success would lose them silently at the next start
     // (say, while another copy of the program holds the database).
@@ -108,6 +104,19 @@ std::string DoConfig(const std::string& configs) {
         diag("open db error:" + db.error().message);
         return GetResult(18, db.error().message);
     }
+    // The stored record is the newest word on the keys this call does not
+    // name: another copy of the program may have saved since we read it, or
+    // our start may not have been able to read it at all.
+    auto merged = G_Config;
+    auto stored = db->get(kConfigKey);
+    if (!stored) {
+        diag("read config error:" + stored.error().message);
+        return GetResult(18, stored.error().message);
+    }
+    if (stored->has_value()) mergeTexts(nlohmann::json::parse(**stored, nullptr, false), merged);
+    nlohmann::json incoming = nlohmann::json::parse(configs, nullptr, false);
+    if (!incoming.is_discarded()) mergeTexts(incoming, merged);
+
     if (auto written = db->put(kConfigKey, dumpJson(nlohmann::json(merged))); !written) {
         diag("write config error:" + written.error().message);
         return GetResult(5, written.error().message);

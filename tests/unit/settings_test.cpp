@@ -142,5 +142,25 @@ TEST_F(Settings, SettingsThatCannotBeStoredAreRefusedNotLost) {
     EXPECT_EQ(configValue("ethAddress"), "http://127.0.0.1:2");
 }
 
+// Saving some settings keeps what is stored for the others, even when this
+// copy did not read it: another copy saved since, or the start could not
+// open the store (another copy held it for a moment).
+TEST_F(Settings, SavingKeepsWhatIsStoredForTheOtherKeys) {
+    ASSERT_EQ(json::parse(DoConfig(R"({"ethAddress":"http://127.0.0.1:1","contractDir":"/a/"})"))["Code"], 0);
+    {
+        auto other = Db::open(settingsDbPath());  // another copy saves
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(other->put("config", R"({"contractDir":"/b/","ethAddress":"http://127.0.0.1:1","solAddress":"http://127.0.0.1:9"})"));
+    }
+    ASSERT_EQ(json::parse(DoConfig(R"({"language":"en"})"))["Code"], 0);
+    G_Config.clear();  // a start that could not read the store
+    ASSERT_EQ(json::parse(DoConfig(R"({"polAddress":"http://127.0.0.1:2"})"))["Code"], 0);
+
+    G_Config.clear();
+    (void)GetConfig("");
+    EXPECT_EQ(GetConfig(""), R"({"contractDir":"/b/","ethAddress":"http://127.0.0.1:1","language":"en",)"
+                             R"("polAddress":"http://127.0.0.1:2","solAddress":"http://127.0.0.1:9"})");
+}
+
 }  // namespace
 }  // namespace mistrova
