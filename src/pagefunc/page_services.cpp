@@ -27,7 +27,22 @@ std::string labelsJson(const std::string& pageKey) {
 
 }  // namespace
 
-void DoWebLog(const std::string& para) { diag(para); }
+// One line whatever the page sends: a line break in the text is written as
+// "\n" (or "\r"), so a page cannot add lines that look like the program's own.
+void DoWebLog(const std::string& para) {
+    std::string line;
+    line.reserve(para.size());
+    for (char c : para) {
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else {
+            line += c;
+        }
+    }
+    diag(line);
+}
 
 std::string DoGetConfig(const std::string& configs) { return GetConfig(configs); }
 

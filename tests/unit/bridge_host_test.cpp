@@ -229,8 +229,10 @@ TEST_F(BridgeHost, WebLogPrintsOneLineAndAnswersNull) {
     EXPECT_EQ(answer.status, 0);
     EXPECT_TRUE(answer.result.is_null());
     host.callTexts("doWebLog", {""});
+    host.callTexts("doWebLog", {"two\nlines\rand\r\nmore"});
     host.finish();
-    EXPECT_NE(host.diagnostics().find("\nhello page\n\n"), std::string::npos) << host.diagnostics();
+    EXPECT_NE(host.diagnostics().find("\nhello page\n\ntwo\\nlines\\rand\\r\\nmore\n"), std::string::npos)
+        << host.diagnostics();
 }
 
 TEST_F(BridgeHost, BadRequestLinesAreRefusedAndServingGoesOn) {
