@@ -72,6 +72,18 @@ Space& twentyNotes() {
     return space;
 }
 
+// Each measured call starts without an idle scrypt table, as a user's first
+// action after a while does.
+void startWithoutScryptTables(benchmark::State& state) {
+    state.PauseTiming();
+    bench::dropIdleScryptTables();
+    state.ResumeTiming();
+}
+
+void skipUnlessSucceeded(benchmark::State& state, const std::string& answer) {
+    if (!succeeded(answer)) state.SkipWithError(answer.c_str());
+}
+
 // Argument 0: libsodium's scrypt while the benchmark runs.
 void useOldScryptFor(const benchmark::State& state, std::optional<crypto::ScopedLibsodiumScryptForBench>& legacy) {
     if (state.range(0) == 0) legacy.emplace();
@@ -82,12 +94,10 @@ void BM_DataSpaceChangePassword(benchmark::State& state) {
     std::optional<crypto::ScopedLibsodiumScryptForBench> legacy;
     useOldScryptFor(state, legacy);
     for (auto _ : state) {
-        state.PauseTiming();
-        bench::dropIdleScryptTables();
-        state.ResumeTiming();
+        startWithoutScryptTables(state);
         const std::string answer = state.range(0) == 0 ? changeOneRecordAtATime(space.password, space.other)
                                                        : DoChangeSpacePass(space.password, space.other);
-        if (!succeeded(answer)) state.SkipWithError(answer.c_str());
+        skipUnlessSucceeded(state, answer);
         std::swap(space.password, space.other);
     }
 }
@@ -97,11 +107,9 @@ BENCHMARK(BM_DataSpaceChangePassword)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)-
 void BM_DataSpaceChangePasswordOneThread(benchmark::State& state) {
     Space& space = twentyNotes();
     for (auto _ : state) {
-        state.PauseTiming();
-        bench::dropIdleScryptTables();
-        state.ResumeTiming();
+        startWithoutScryptTables(state);
         const std::string answer = changeOneRecordAtATime(space.password, space.other);
-        if (!succeeded(answer)) state.SkipWithError(answer.c_str());
+        skipUnlessSucceeded(state, answer);
         std::swap(space.password, space.other);
     }
 }
@@ -117,7 +125,7 @@ void BM_DataSpaceSaveTwentyNotes(benchmark::State& state) {
         state.ResumeTiming();
         for (int i = 0; i < kNotes; ++i) {
             const std::string answer = DoSaveDataSpace(noteName(i), "content", space->password);
-            if (!succeeded(answer)) state.SkipWithError(answer.c_str());
+            skipUnlessSucceeded(state, answer);
         }
         state.PauseTiming();
         space.reset();
@@ -131,11 +139,9 @@ void BM_DataSpaceReadNote(benchmark::State& state) {
     std::optional<crypto::ScopedLibsodiumScryptForBench> legacy;
     useOldScryptFor(state, legacy);
     for (auto _ : state) {
-        state.PauseTiming();
-        bench::dropIdleScryptTables();
-        state.ResumeTiming();
+        startWithoutScryptTables(state);
         const std::string answer = DoGetDataItem(space.password, noteName(7));
-        if (!succeeded(answer)) state.SkipWithError(answer.c_str());
+        skipUnlessSucceeded(state, answer);
     }
 }
 BENCHMARK(BM_DataSpaceReadNote)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

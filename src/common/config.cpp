@@ -76,17 +76,29 @@ void InitGlobal(const std::string& dir) {
     }
 }
 
+namespace {
+
+// Merges the stored settings record into target: false when there is no
+// record of settings, a failure when it cannot be read.
+Result<bool> mergeStoredSettings(const Db& db, std::map<std::string, std::string>& target) {
+    auto record = db.get(kConfigKey);
+    if (!record) return fail(record.error());
+    if (!record->has_value()) return false;
+    nlohmann::json stored = nlohmann::json::parse(**record, nullptr, false);
+    if (!stored.is_object()) return false;
+    mergeTexts(stored, target);
+    return true;
+}
+
+}  // namespace
+
 std::string GetConfig(const std::string& configs) {
     auto db = Db::open(settingsDbPath());
     if (!db) {
         diag("open db error:" + db.error().message);
         return "";
     }
-    auto record = db->get(kConfigKey);
-    if (!record || !record->has_value()) return "";
-    nlohmann::json stored = nlohmann::json::parse(**record, nullptr, false);
-    if (!stored.is_object()) return "";
-    mergeTexts(stored, G_Config);
+    if (auto merged = mergeStoredSettings(*db, G_Config); !merged || !*merged) return "";
 
     if (configs.empty()) return dumpJson(nlohmann::json(G_Config));
     return answerKeys(configs);
@@ -108,12 +120,10 @@ std::string DoConfig(const std::string& configs) {
     // name: another copy of the program may have saved since we read it, or
     // our start may not have been able to read it at all.
     auto merged = G_Config;
-    auto stored = db->get(kConfigKey);
-    if (!stored) {
+    if (auto stored = mergeStoredSettings(*db, merged); !stored) {
         diag("read config error:" + stored.error().message);
         return GetResult(18, stored.error().message);
     }
-    if (stored->has_value()) mergeTexts(nlohmann::json::parse(**stored, nullptr, false), merged);
     nlohmann::json incoming = nlohmann::json::parse(configs, nullptr, false);
     if (!incoming.is_discarded()) mergeTexts(incoming, merged);
 

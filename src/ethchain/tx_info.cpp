@@ -1,6 +1,5 @@
 #include "ethchain/tx_info.h"
 
-#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <string>
@@ -26,9 +25,9 @@ std::string lower(std::string text) {
 bool isHexBytes(const json& value, std::optional<std::size_t> bytes) {
     if (!value.is_string()) return false;
     const std::string& text = value.get_ref<const std::string&>();
-    if (!hasHexPrefix(text) || text.size() % 2 != 0) return false;
-    if (bytes && text.size() != 2 + 2 * *bytes) return false;
-    return std::all_of(text.begin() + 2, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    if (!hasHexPrefix(text)) return false;
+    auto decoded = fromHex(std::string_view(text).substr(2));
+    return decoded && (!bytes || decoded->size() == *bytes);
 }
 
 const char* kindName(Kind kind) {

@@ -54,12 +54,9 @@ Result<std::vector<std::string>> balanceOfAccount(const SolNode& node, const tx:
     auto record = spl::decodeTokenAccount(info->data);
     if (!record) return fail(record.error());
     if (record->mint != mint) return fail(GetMsgByCode(kNotThisToken));
-    // Anyone can make an account of a token account's shape under a program
-    // of their own, naming our mint and any amount: only a token program's
-    // account is a token account.
-    if (!spl::isTokenProgram(info->owner)) {
-        return fail("account " + tx::toBase58(account) + " is not owned by a token program but by " +
-                    tx::toBase58(info->owner));
+    // Only a token program's account is a token account, whatever its data says.
+    if (auto owned = spl::ownedByTokenProgram("account " + tx::toBase58(account), info->owner); !owned) {
+        return fail(owned.error());
     }
     return accountTexts(account, *record);
 }

@@ -33,9 +33,8 @@ Result<std::string> sendSigned(const SolNode& node, const tx::Instruction& instr
 Result<tx::PublicKey> mintProgram(const SolNode& node, const tx::PublicKey& mint) {
     auto account = node.accountInfo(mint);
     if (!account) return fail(Error::wrap("mint " + tx::toBase58(mint), account.error()));
-    if (!spl::isTokenProgram(account->owner)) {
-        return fail("mint " + tx::toBase58(mint) + " is not owned by a token program but by " +
-                    tx::toBase58(account->owner));
+    if (auto owned = spl::ownedByTokenProgram("mint " + tx::toBase58(mint), account->owner); !owned) {
+        return fail(owned.error());
     }
     return account->owner;
 }

@@ -3,6 +3,7 @@
 // published addresses.
 #include <string>
 
+#include "base/error.h"
 #include "solchain/tx/pubkey.h"
 
 namespace mistrova::solchain::spl {
@@ -31,6 +32,14 @@ inline constexpr tx::PublicKey kRentSysvarId{
 // (Transfer, MintTo) and account layouts the wallet uses.
 [[nodiscard]] inline bool isTokenProgram(const tx::PublicKey& program) {
     return program == kTokenProgramId || program == kToken2022ProgramId;
+}
+
+// Fails unless a token program owns the account that `what` names ("mint
+// X"): anyone can lay out an account of their own program like a mint or a
+// token account.
+[[nodiscard]] inline Status ownedByTokenProgram(const std::string& what, const tx::PublicKey& owner) {
+    if (isTokenProgram(owner)) return {};
+    return fail(what + " is not owned by a token program but by " + tx::toBase58(owner));
 }
 
 // "Token", "Token-2022", or the program's Base58 address.
