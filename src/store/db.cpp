@@ -3,8 +3,10 @@
 #include <leveldb/db.h>
 #include <leveldb/write_batch.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string_view>
+#include <thread>
 
 namespace mistrova {
 namespace {
@@ -39,6 +41,17 @@ leveldb::WriteOptions syncedWrites() {
     return options;
 }
 
+// Every call opens the store for its own moment and closes it, so another
+// copy of the program (or another call of this one) may hold the lock just
+// then. Such a holder lets go within milliseconds: wait for it this long
+// rather than fail a read or a write that would succeed a moment later.
+constexpr auto kLockWait = std::chrono::milliseconds(1500);
+constexpr auto kLockRetryPause = std::chrono::milliseconds(10);
+
+bool lockHeldElsewhere(const leveldb::Status& status) {
+    return status.IsIOError() && status.ToString().starts_with("IO error: lock ");
+}
+
 }  // namespace
 
 Db::Db(std::unique_ptr<leveldb::DB> db) : db_(std::move(db)) {}
@@ -54,7 +67,12 @@ Result<Db> Db::open(const std::string& path) {
     options.create_if_missing = !holdsDatabaseFiles(path);
     options.paranoid_checks = true;
     leveldb::DB* raw = nullptr;
+    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
     leveldb::Status status = leveldb::DB::Open(options, path, &raw);
+    while (lockHeldElsewhere(status) && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(kLockRetryPause);
+        status = leveldb::DB::Open(options, path, &raw);
+    }
     if (!status.ok()) return fail(status.ToString());
     return Db(std::unique_ptr<leveldb::DB>(raw));
 }

@@ -16,7 +16,8 @@ namespace mistrova {
 
 class Db {
 public:
-    // Opens the database folder, making it when missing (default options).
+    // Opens the database folder, making it when missing (default options);
+    // waits a moment for a lock that another opener holds.
     [[nodiscard]] static Result<Db> open(const std::string& path);
 
     Db(Db&&) noexcept;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "store/db.h"
 #include "support/temp_dir.h"
@@ -102,6 +104,31 @@ TEST_F(DamagedStore, AFlippedByteIsACorruptionErrorNotAnotherValue) {
     EXPECT_NE(read.error().message.find("Corruption"), std::string::npos) << read.error().message;
     auto listed = db->forEach([](const std::string&, const std::string&) { return true; });
     EXPECT_FALSE(listed.has_value());
+}
+
+// A store held by another opener for a moment is waited for; one held on
+// is refused with the lock error once the wait is over.
+TEST(StoreLock, AMomentaryHolderIsWaitedForAndAPersistentOneRefused) {
+    testing::TempDir dir;
+    const std::string folder = (dir.path() / "store").string();
+    {
+        auto holder = Db::open(folder);
+        ASSERT_TRUE(holder) << holder.error().message;
+        ASSERT_TRUE(holder->put("k", "v"));
+        std::thread release([held = std::move(*holder)]() mutable {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            Db let_go = std::move(held);
+        });
+        auto waiter = Db::open(folder);
+        release.join();
+        ASSERT_TRUE(waiter) << waiter.error().message;
+        EXPECT_EQ(waiter->get("k").value(), std::optional<std::string>("v"));
+    }
+    auto holder = Db::open(folder);
+    ASSERT_TRUE(holder);
+    auto refused = Db::open(folder);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().message.starts_with("IO error: lock ")) << refused.error().message;
 }
 
 }  // namespace

@@ -98,5 +98,29 @@ TEST_F(TwoCopies, OnePasswordChangedByBothAtOnceHasOneWinner) {
     EXPECT_EQ(keyFiles(), 1u);
 }
 
+// One copy renames the account while the other lists it, again and again:
+// each opens the settings store for the moment of its call, so they meet
+// there; neither may fail or lose the name for it.
+TEST_F(TwoCopies, RenamingInOneWhileTheOtherListsNeverFailsNorLosesTheName) {
+    BridgeProcess a(home.str());
+    BridgeProcess b(home.str());
+    ASSERT_EQ(json::parse(a.callTexts("doImportAccount", {"pass", "name-0", kDevKey}).text()).at("Code"), 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (b.callTexts("doGetAccounts", {}).text().find("0x") == std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the other copy never listed the account";
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    for (int round = 1; round <= 60; ++round) {
+        a.writeLine(request("doChangeAccountName", {kDevAddress, "name-" + std::to_string(round)}).dump());
+        b.writeLine(request("doGetAccounts", {}).dump());
+        const json renamed = envelopeLine(a);
+        const json reply = json::parse(b.readLine(std::chrono::milliseconds(BridgeProcess::kAnswerTimeoutMs)));
+        const json listed = json::parse(reply.at("result").get<std::string>());
+        ASSERT_EQ(renamed.at("Code"), 0) << "round " << round << ": " << renamed;
+        const std::string name = listed.at("accounts").at(0).at("name");
+        ASSERT_TRUE(name.starts_with("name-")) << "round " << round << ": " << listed;
+    }
+}
+
 }  // namespace
 }  // namespace mistrova::testing
