@@ -48,10 +48,7 @@ std::string EthChain::ImportAccount(const std::string& pa, const std::string& na
     auto key = keyFromText(kk);
     if (!key) return GetResult(7, key.error().message);
     accounts::Key& k = **key;
-    struct WipeOnExit {
-        accounts::Key& key;
-        ~WipeOnExit() { key.ZeroKey(); }
-    } wipeOnExit{k};
+    const accounts::ZeroKeyOnExit wipeOnExit(k);
 
     auto* ks = ethchain::keyStore();
     if (ks == nullptr) return GetResult(1, noKeyStoreText());

@@ -10,10 +10,7 @@ namespace mistrova::ethchain {
 Result<accounts::Secp256k1PrivateKey> getKey(const std::string& add, const std::string& pa) {
     auto key = decryptAccountKey(keyStore(), add, pa);
     if (!key) return fail(key.error());
-    struct WipeOnExit {
-        accounts::Key& key;
-        ~WipeOnExit() { key.ZeroKey(); }
-    } wipeOnExit{**key};
+    const accounts::ZeroKeyOnExit wipeOnExit(**key);
 
     const auto* secp = std::get_if<accounts::Secp256k1PrivateKey>(&(*key)->GetPrivateKey());
     if (secp == nullptr) return fail(GetMsgByCode(8));

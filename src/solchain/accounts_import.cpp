@@ -15,10 +15,7 @@ std::string SolChain::ImportAccount(const std::string& pa, const std::string& na
     auto key = accounts::sol::NewKeyFromBase58(kk);
     if (!key) return GetResult(1, key.error().message);
     accounts::Key& k = **key;
-    struct WipeOnExit {
-        accounts::Key& key;
-        ~WipeOnExit() { key.ZeroKey(); }
-    } wipeOnExit{k};
+    const accounts::ZeroKeyOnExit wipeOnExit(k);
     // A key whose public half its seed does not make would list an address
     // we cannot sign for, and a later import of that address's real key
     // would find it "held" and be dropped.

@@ -10,10 +10,7 @@ namespace mistrova::solchain {
 Result<accounts::Ed25519PrivateKey> getKey(const std::string& add, const std::string& pa) {
     auto key = decryptAccountKey(keyStore(), add, pa);
     if (!key) return fail(key.error());
-    struct WipeOnExit {
-        accounts::Key& key;
-        ~WipeOnExit() { key.ZeroKey(); }
-    } wipeOnExit{**key};
+    const accounts::ZeroKeyOnExit wipeOnExit(**key);
 
     const auto* ed = std::get_if<accounts::Ed25519PrivateKey>(&(*key)->GetPrivateKey());
     if (ed == nullptr) return fail(GetMsgByCode(8));

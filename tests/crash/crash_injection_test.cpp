@@ -187,7 +187,9 @@ protected:
     // The next start: the account is listed under its name, the notes read.
     void checkRestart(const fs::path& home, const Operation& op) {
         BridgeProcess host(home.string(), KdfCost::Standard);
-        if (op.solana) ASSERT_EQ(envelopeOf(host.callTexts("doChangeNet", {"Ethereum"})).code, 0);
+        if (op.solana) {
+            ASSERT_EQ(envelopeOf(host.callTexts("doChangeNet", {"Ethereum"})).code, 0);
+        }
         const std::string listed = host.callTexts("doGetAccounts", {}).text();
         const json rows = json::parse(listed, nullptr, false);
         bool found = false;

@@ -92,10 +92,7 @@ Result<AccountPtr> KeyStore::NewAccount(std::string_view password) {
 
 Result<AccountPtr> KeyStore::ImportKey(Key& key, std::string_view password, AccountPtr* existing) {
     std::lock_guard lock(importMu_);
-    struct WipeOnExit {
-        Key& key;
-        ~WipeOnExit() { key.ZeroKey(); }
-    } wipeOnExit{key};
+    const ZeroKeyOnExit wipeOnExit(key);
 
     const std::string address = key.GetStringAddress();
     const KeyFolderLock folderLock(keyDir());
