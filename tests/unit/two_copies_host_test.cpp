@@ -54,6 +54,14 @@ protected:
         if (!fs::is_directory(dir)) return 0;
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
     }
+    // The other copy re-reads the key folder every few seconds.
+    static void waitUntilListed(BridgeProcess& host) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (host.callTexts("doGetAccounts", {}).text().find("0x") == std::string::npos) {
+            ASSERT_LT(std::chrono::steady_clock::now(), until) << "the other copy never listed the account";
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
     static int exportCode(BridgeProcess& host, const std::string& address, const std::string& password) {
         return json::parse(host.callTexts("doExportAccount", {address, password}).text()).at("Code");
     }
@@ -82,11 +90,7 @@ TEST_F(TwoCopies, OnePasswordChangedByBothAtOnceHasOneWinner) {
     BridgeProcess a(home.str());
     BridgeProcess b(home.str());
     ASSERT_EQ(json::parse(a.callTexts("doImportAccount", {"old-pass", "k", kDevKey}).text()).at("Code"), 0);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (b.callTexts("doGetAccounts", {}).text().find("0x") == std::string::npos) {
-        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the other copy never listed the account";
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    ASSERT_NO_FATAL_FAILURE(waitUntilListed(b));
     const auto answers = atOnce(a, b, "doChangeAccountPass", {"eth", kDevAddress, "old-pass", "new-a"},
                                 {"eth", kDevAddress, "old-pass", "new-b"});
     EXPECT_EQ(codesOf(answers), (std::vector<int>{0, 1})) << answers[0] << answers[1];
@@ -105,11 +109,7 @@ TEST_F(TwoCopies, RenamingInOneWhileTheOtherListsNeverFailsNorLosesTheName) {
     BridgeProcess a(home.str());
     BridgeProcess b(home.str());
     ASSERT_EQ(json::parse(a.callTexts("doImportAccount", {"pass", "name-0", kDevKey}).text()).at("Code"), 0);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (b.callTexts("doGetAccounts", {}).text().find("0x") == std::string::npos) {
-        ASSERT_LT(std::chrono::steady_clock::now(), until) << "the other copy never listed the account";
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    ASSERT_NO_FATAL_FAILURE(waitUntilListed(b));
     for (int round = 1; round <= 60; ++round) {
         a.writeLine(request("doChangeAccountName", {kDevAddress, "name-" + std::to_string(round)}).dump());
         b.writeLine(request("doGetAccounts", {}).dump());
