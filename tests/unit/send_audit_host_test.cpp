@@ -1,0 +1,513 @@
+// What the wallet signs and sends, taken apart on the node's side: every
+// transaction that reaches a scripted node is decoded (the Ethereum envelope
+// from its RLP, the Solana message from its wire bytes), its signature is
+// checked, and its amount, recipient and chain are compared with what was
+// typed, for careless texts and for nodes that answer the wrong thing.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "base/hex.h"
+#include "crypto/base58.h"
+#include "crypto/ed25519.h"
+#include "ethtypes/signer.h"
+#include "solchain/tx/base64.h"
+#include "support/bridge_process.h"
+#include "support/dev_keys.h"
+#include "support/host_answers.h"
+#include "support/http_test_server.h"
+#include "support/temp_dir.h"
+
+namespace mistrova::testing {
+namespace {
+
+using nlohmann::json;
+using ethtypes::U256;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr const char* kPassword = "password1";
+
+// A node that answers each method from a table (an error object for a
+// method the table does not hold) and keeps the parameters of every request.
+class ScriptedNode {
+public:
+    using Answer = std::function<json(const json& params)>;
+    explicit ScriptedNode(std::map<std::string, Answer> answers)
+        : answers_(std::move(answers)), server_([this](const std::string& body) { return reply(body); }) {}
+    std::string url() const { return server_.url(); }
+    // The parameters of each request of the method, in order.
+    std::vector<json> asked(const std::string& method) {
+        std::lock_guard lock(mutex_);
+        std::vector<json> out;
+        for (const auto& [name, params] : requests_) {
+            if (name == method) out.push_back(params);
+        }
+        return out;
+    }
+
+private:
+    HttpReply reply(const std::string& body) {
+        const json request = json::parse(body);
+        const std::string method = request["method"];
+        {
+            std::lock_guard lock(mutex_);
+            requests_.emplace_back(method, request["params"]);
+        }
+        json answer = {{"jsonrpc", "2.0"}, {"id", request["id"]}};
+        auto found = answers_.find(method);
+        if (found == answers_.end()) {
+            answer["error"] = {{"code", -32601}, {"message", "no such method: " + method}};
+        } else {
+            answer["result"] = found->second(request["params"]);
+        }
+        return HttpReply{200, answer.dump()};
+    }
+
+    std::map<std::string, Answer> answers_;
+    std::mutex mutex_;
+    std::vector<std::pair<std::string, json>> requests_;
+    HttpTestServer server_;
+};
+
+ScriptedNode::Answer fixed(json result) {
+    return [result](const json&) { return result; };
+}
+
+// A fresh home with the light key-file cost and English messages.
+class Host {
+public:
+    explicit Host(const json& settings) {
+        host = std::make_unique<BridgeProcess>(home.str());
+        json all = settings;
+        all["language"] = "en";
+        host->callTexts("doConfig", {all.dump()});
+    }
+    json call(const std::string& name, const std::vector<std::string>& args) {
+        return envelope(host->callTexts(name, args));
+    }
+
+    TempDir home;
+    std::unique_ptr<BridgeProcess> host;
+};
+
+// ---------------------------------------------------------------------------
+// Ethereum: the signed type-2 envelope, read back from its RLP.
+
+struct Rlp {
+    bool isList = false;
+    Bytes bytes;
+    std::vector<Rlp> items;
+};
+
+// One item at pos; a malformed encoding throws (and fails the test).
+Rlp readRlp(const Bytes& in, std::size_t& pos) {
+    auto need = [&](std::size_t n) {
+        if (pos + n > in.size()) throw std::runtime_error("RLP runs past its end");
+    };
+    auto bigEndian = [&](std::size_t n) {
+        need(n);
+        std::size_t value = 0;
+        for (std::size_t i = 0; i < n; ++i) value = value << 8 | in[pos++];
+        return value;
+    };
+    need(1);
+    const std::uint8_t tag = in[pos++];
+    Rlp item;
+    if (tag < 0x80) {
+        item.bytes = {tag};
+        return item;
+    }
+    std::size_t size = 0;
+    if (tag <= 0xb7) {
+        size = tag - 0x80;
+    } else if (tag <= 0xbf) {
+        size = bigEndian(tag - 0xb7);
+    } else {
+        item.isList = true;
+        size = tag <= 0xf7 ? tag - 0xc0 : bigEndian(tag - 0xf7);
+    }
+    need(size);
+    const std::size_t end = pos + size;
+    if (!item.isList) {
+        item.bytes.assign(in.begin() + static_cast<std::ptrdiff_t>(pos), in.begin() + static_cast<std::ptrdiff_t>(end));
+        pos = end;
+        return item;
+    }
+    while (pos < end) item.items.push_back(readRlp(in, pos));
+    if (pos != end) throw std::runtime_error("RLP list item runs past the list");
+    return item;
+}
+
+U256 uintOf(const Rlp& item) {
+    if (item.isList) throw std::runtime_error("a list where a number is due");
+    U256 value = 0;
+    for (std::uint8_t b : item.bytes) value = value << 8 | b;
+    return value;
+}
+
+struct SentTx {
+    ethtypes::SignedDynamicFeeTx tx;
+    std::string sender;  // recovered from the signature, lowercase hex without 0x
+};
+
+// The raw transaction a node received, taken apart; the encoding must be
+// exactly the one this program writes for those fields.
+SentTx decodeSent(const std::string& rawHex) {
+    const Bytes raw = fromHexPrefixed(rawHex).value();
+    if (raw.empty() || raw[0] != 0x02) throw std::runtime_error("not a type-2 envelope");
+    std::size_t pos = 1;
+    const Rlp list = readRlp(raw, pos);
+    if (!list.isList || list.items.size() != 12 || pos != raw.size()) throw std::runtime_error("not 12 fields");
+    const auto& f = list.items;
+    SentTx out;
+    ethtypes::DynamicFeeTx& tx = out.tx.tx;
+    tx.chainId = uintOf(f[0]);
+    tx.nonce = static_cast<std::uint64_t>(uintOf(f[1]));
+    tx.maxPriorityFeePerGas = uintOf(f[2]);
+    tx.maxFeePerGas = uintOf(f[3]);
+    tx.gas = static_cast<std::uint64_t>(uintOf(f[4]));
+    if (f[5].bytes.size() == 20) {
+        tx.to.emplace();
+        std::copy(f[5].bytes.begin(), f[5].bytes.end(), tx.to->begin());
+    }
+    tx.value = uintOf(f[6]);
+    tx.data = f[7].bytes;
+    if (!f[8].isList || !f[8].items.empty()) throw std::runtime_error("access list not empty");
+    out.tx.signature.yParity = static_cast<std::uint8_t>(uintOf(f[9]));
+    out.tx.signature.r = uintOf(f[10]);
+    out.tx.signature.s = uintOf(f[11]);
+    if (out.tx.rawBytes() != raw) throw std::runtime_error("not the canonical encoding of its fields");
+    auto sender = ethtypes::latestSignerForChainId(tx.chainId).sender(out.tx);
+    if (!sender) throw std::runtime_error("signature does not recover: " + sender.error().message);
+    out.sender = toHex(*sender);
+    return out;
+}
+
+std::string lowerHex(std::string address) {
+    if (address.starts_with("0x")) address = address.substr(2);
+    for (char& c : address) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return address;
+}
+
+const std::string kDev = lowerHex(kDevAddress);
+const std::string kDev2 = lowerHex(kDevAddress2);
+const std::string kToken = "0x5FbDB2315678afecb367f032d93F642f64180aa3";  // checksummed
+const std::string kMaxU256 =
+    "115792089237316195423570985008687907853269984665640564039457584007913129639935";
+
+// The answers of a well-behaved node on chain 11155111; the send answers a
+// fixed hash (the wallet shows its own).
+std::map<std::string, ScriptedNode::Answer> ethAnswers() {
+    return {
+        {"eth_getTransactionCount", fixed("0x7")},
+        {"eth_gasPrice", fixed("0x4e3b29200")},            // 21 gwei
+        {"eth_maxPriorityFeePerGas", fixed("0x3b9aca00")},  // 1 gwei
+        {"eth_chainId", fixed("0xaa36a7")},
+        {"eth_estimateGas", fixed("0xea60")},
+        {"eth_call", fixed("0x" + std::string(63, '0') + "6")},  // decimals(): 6
+        {"eth_sendRawTransaction", fixed("0x" + std::string(64, 'a'))},
+    };
+}
+
+class EthSend {
+public:
+    explicit EthSend(std::map<std::string, ScriptedNode::Answer> answers = ethAnswers())
+        : node(std::move(answers)), host(json{{"ethAddress", node.url()}}) {
+        json imported = host.call("doImportAccount", {kPassword, "dev", kDevKey});
+        if (imported["Code"] != 0) throw std::runtime_error("import failed: " + imported.dump());
+    }
+    json transfer(const std::string& to, const std::string& amount) {
+        return host.call("doTransfer", {kDevAddress, to, amount, kPassword});
+    }
+    json invoke(const std::string& abi, const std::string& function, const json& args) {
+        return host.call("doInvokeContract", {kDevAddress, kToken, abi, function, args.dump(), kPassword});
+    }
+    std::vector<SentTx> sent() {
+        std::vector<SentTx> out;
+        for (const json& params : node.asked("eth_sendRawTransaction")) out.push_back(decodeSent(params[0]));
+        return out;
+    }
+
+    ScriptedNode node;
+    Host host;
+};
+
+// The fields every send of this node must carry, whatever was typed.
+void expectChainFields(const SentTx& sent) {
+    EXPECT_EQ(sent.sender, kDev);
+    EXPECT_EQ(sent.tx.tx.chainId, 11155111);
+    EXPECT_EQ(sent.tx.tx.nonce, 7u);
+    EXPECT_EQ(sent.tx.tx.maxFeePerGas, U256(21000000000ULL));
+    EXPECT_EQ(sent.tx.tx.maxPriorityFeePerGas, U256(1000000000ULL));
+}
+
+// Each amount either pays exactly its value in wei or is refused with code
+// 13 before anything is signed.
+TEST(EthSendAudit, CarelessAmountsPayExactlyWhatIsTyped) {
+    struct Case { std::string typed; std::optional<std::string> wei; };
+    const Case cases[] = {
+        {"1.", "1000000000000000000"},
+        {".5", "500000000000000000"},
+        {"0.", "0"},
+        {"0.0", "0"},
+        {"000", "0"},
+        {"0.000000000000000001", "1"},
+        {"115792089237316195423570985008687907853269984665640564039457.584007913129639935", kMaxU256},
+        {"115792089237316195423570985008687907853269984665640564039457.584007913129639936", std::nullopt},
+        {std::string(80, '9'), std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1,5", std::nullopt},
+        {"", std::nullopt},
+        {"+1", std::nullopt},
+        {".", std::nullopt},
+        {"1..5", std::nullopt},
+        {"inf", std::nullopt},
+        {"\xef\xbc\x91", std::nullopt},  // a full-width one
+    };
+    EthSend eth;
+    std::size_t expectedSends = 0;
+    for (const Case& c : cases) {
+        json answer = eth.transfer(kDevAddress2, c.typed);
+        if (!c.wei) {
+            EXPECT_EQ(answer, json({{"Code", 13}, {"Msg", "Eth to wei failed:bad number"}})) << "[" << c.typed << "]";
+            EXPECT_EQ(eth.node.asked("eth_sendRawTransaction").size(), expectedSends) << c.typed;
+            continue;
+        }
+        ASSERT_EQ(answer["Code"], 0) << c.typed << ": " << answer.dump();
+        auto sent = eth.sent();
+        ASSERT_EQ(sent.size(), ++expectedSends) << c.typed;
+        const SentTx& tx = sent.back();
+        expectChainFields(tx);
+        EXPECT_EQ(tx.tx.tx.value.str(), *c.wei) << c.typed;
+        ASSERT_TRUE(tx.tx.tx.to.has_value());
+        EXPECT_EQ(toHex(*tx.tx.tx.to), kDev2) << c.typed;
+        EXPECT_EQ(tx.tx.tx.gas, 21000u);
+        EXPECT_TRUE(tx.tx.tx.data.empty());
+        EXPECT_EQ(answer["Msg"], "Success:0x" + toHex(tx.tx.hash())) << "our own hash, not the node's";
+    }
+}
+
+// A recipient is paid exactly as written or refused (code 19) unsigned.
+TEST(EthSendAudit, CarelessRecipientsArePaidExactlyOrRefused) {
+    const std::string upper = "0x70997970C51812DC3A010C7D01B50E0D17DC79C8";
+    struct Case { std::string to; std::optional<std::string> paid; };
+    const Case cases[] = {
+        {"0x0000000000000000000000000000000000000000", std::string(40, '0')},
+        {upper, kDev2},
+        {"0X70997970C51812DC3A010C7D01B50E0D17DC79C8", kDev2},  // an upper-case prefix names the same address
+        {std::string(kDevAddress2) + " ", std::nullopt},
+        {std::string(kDevAddress2) + "\n", std::nullopt},
+        {"0x 70997970C51812dc3A010C7d01b50e0d17dc79C8", std::nullopt},
+        {std::string(kDevAddress2).substr(0, 41) + "9", std::nullopt},  // last digit changed: bad checksum
+        {"0x" + std::string(kDevAddress2).substr(3), std::nullopt},     // one digit short at the front
+    };
+    EthSend eth;
+    std::size_t expectedSends = 0;
+    for (const Case& c : cases) {
+        json answer = eth.transfer(c.to, "1");
+        if (!c.paid) {
+            EXPECT_EQ(answer["Code"], 19) << c.to << ": " << answer.dump();
+            EXPECT_EQ(eth.node.asked("eth_sendRawTransaction").size(), expectedSends) << c.to;
+            continue;
+        }
+        ASSERT_EQ(answer["Code"], 0) << c.to << ": " << answer.dump();
+        auto sent = eth.sent();
+        ASSERT_EQ(sent.size(), ++expectedSends);
+        ASSERT_TRUE(sent.back().tx.tx.to.has_value());
+        EXPECT_EQ(toHex(*sent.back().tx.tx.to), *c.paid) << c.to;
+        EXPECT_EQ(sent.back().tx.tx.value.str(), "1000000000000000000");
+    }
+}
+
+// A node that answers a nonce, fee or chain id of the wrong type or value
+// gets nothing signed: code 14 with the reason, and no send request.
+TEST(EthSendAudit, LyingChainAnswersSignNothing) {
+    struct Case { const char* method; json result; const char* says; };
+    const Case cases[] = {
+        {"eth_gasPrice", 21000000000ULL, "invalid quantity: not a string"},
+        {"eth_gasPrice", 2.1e10, "invalid quantity: not a string"},
+        {"eth_gasPrice", nullptr, "invalid quantity: not a string"},
+        {"eth_gasPrice", "0x", "invalid quantity \"0x\""},
+        {"eth_gasPrice", "-0x1", "invalid quantity \"-0x1\""},
+        {"eth_gasPrice", "0x-1", "invalid quantity \"0x-1\""},
+        {"eth_gasPrice", "21000000000", "invalid quantity \"21000000000\""},
+        {"eth_gasPrice", "0x" + std::string(65, 'f'), "invalid quantity"},
+        {"eth_maxPriorityFeePerGas", json::array({"0x1"}), "invalid quantity: not a string"},
+        {"eth_maxPriorityFeePerGas", "0x1g", "invalid quantity \"0x1g\""},
+        {"eth_getTransactionCount", 7, "invalid quantity: not a string"},
+        {"eth_getTransactionCount", "0x10000000000000000", "quantity exceeds 64 bits"},
+        {"eth_chainId", 11155111, "invalid quantity: not a string"},
+        {"eth_chainId", "0x", "invalid quantity \"0x\""},
+        {"eth_chainId", json::object(), "invalid quantity: not a string"},
+    };
+    for (const Case& c : cases) {
+        auto answers = ethAnswers();
+        answers[c.method] = fixed(c.result);
+        EthSend eth(answers);
+        json answer = eth.transfer(kDevAddress2, "1");
+        EXPECT_EQ(answer["Code"], 14) << c.method << " " << c.result.dump() << ": " << answer.dump();
+        EXPECT_NE(answer["Msg"].get<std::string>().find(c.says), std::string::npos) << answer.dump();
+        EXPECT_TRUE(eth.node.asked("eth_sendRawTransaction").empty()) << c.method << " " << c.result.dump();
+    }
+}
+
+// Quantities at the very top of their range are signed as the node quotes
+// them (the fee rule takes the node's answers unchanged) without touching
+// the amount, the recipient or each other.
+TEST(EthSendAudit, ExtremeQuotesLeaveAmountAndRecipientAlone) {
+    const std::string top = "0x" + std::string(64, 'f');
+    auto answers = ethAnswers();
+    answers["eth_gasPrice"] = fixed(top);
+    answers["eth_maxPriorityFeePerGas"] = fixed(top);
+    answers["eth_chainId"] = fixed(top);
+    answers["eth_getTransactionCount"] = fixed("0xffffffffffffffff");
+    EthSend eth(answers);
+    ASSERT_EQ(eth.transfer(kDevAddress2, "0.25")["Code"], 0);
+    auto sent = eth.sent();
+    ASSERT_EQ(sent.size(), 1u);
+    const auto& tx = sent[0].tx.tx;
+    EXPECT_EQ(sent[0].sender, kDev);
+    EXPECT_EQ(tx.chainId.str(), kMaxU256);
+    EXPECT_EQ(tx.maxFeePerGas.str(), kMaxU256);
+    EXPECT_EQ(tx.maxPriorityFeePerGas.str(), kMaxU256);
+    EXPECT_EQ(tx.nonce, 0xffffffffffffffffULL);
+    EXPECT_EQ(tx.value.str(), "250000000000000000");
+    EXPECT_EQ(toHex(*tx.to), kDev2);
+    EXPECT_EQ(tx.gas, 21000u);
+}
+
+// A node error on the send is a failure, never a success.
+TEST(EthSendAudit, ARefusedSendIsAFailure) {
+    auto answers = ethAnswers();
+    answers.erase("eth_sendRawTransaction");
+    EthSend eth(answers);
+    json answer = eth.transfer(kDevAddress2, "1");
+    EXPECT_EQ(answer["Code"], 15) << answer.dump();
+    EXPECT_NE(answer["Msg"].get<std::string>().find("no such method: eth_sendRawTransaction"), std::string::npos);
+}
+
+// The call data of a signed contract call, cut into selector and words.
+struct CallData {
+    std::string selector;
+    std::vector<std::string> words;  // lowercase hex, 64 digits each
+};
+CallData callData(const Bytes& data) {
+    const std::string hex = toHex(data);
+    CallData out{hex.substr(0, 8), {}};
+    for (std::size_t at = 8; at < hex.size(); at += 64) out.words.push_back(hex.substr(at, 64));
+    return out;
+}
+std::string word(const std::string& hexDigits) { return std::string(64 - hexDigits.size(), '0') + hexDigits; }
+std::string wordOf(const U256& value) {
+    std::string digits = value.str(0, std::ios_base::hex);
+    for (char& c : digits) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word(digits);
+}
+
+// The built-in token ABI's transfer moves a whole-token amount by the
+// token's decimals (6 here); every signed call goes to the contract typed,
+// with value 0, on the node's chain.
+TEST(EthSendAudit, TokenTransfersEncodeExactlyWhatIsTyped) {
+    struct Case { std::string to; std::string amount; std::optional<std::string> units; int code; };
+    const Case cases[] = {
+        {kDevAddress2, "2.5", "2500000", 0},
+        {kDevAddress2, "1.", "1000000", 0},
+        {kDevAddress2, ".5", "500000", 0},
+        {kDevAddress2, "01", "1000000", 0},
+        {kDevAddress2, "0.000001", "1", 0},
+        {kDevAddress2, "0.0000001", std::nullopt, 1},
+        {kDevAddress2, "1e3", std::nullopt, 1},
+        {kDevAddress2, "0x10", std::nullopt, 1},
+        {kDevAddress2, " 1", std::nullopt, 1},
+        {kDevAddress2, "-1", std::nullopt, 1},
+        {kDevAddress2, "", std::nullopt, 1},
+        {kDevAddress2, std::string(80, '9'), std::nullopt, 24},  // more than 256 bits of base units
+        {"0x70997970C51812dc3A010C7d01b50e0d17dc79c8", "1", std::nullopt, 24},  // checksum broken
+        {std::string(kDevAddress2).substr(0, 41), "1", std::nullopt, 24},
+        {"", "1", std::nullopt, 24},
+    };
+    EthSend eth;
+    std::size_t expectedSends = 0;
+    for (const Case& c : cases) {
+        json answer = eth.invoke("ERC20", "transfer", json::array({c.to, c.amount}));
+        EXPECT_EQ(answer["Code"], c.code) << c.to << " [" << c.amount << "]: " << answer.dump();
+        auto sent = eth.sent();
+        if (!c.units) {
+            EXPECT_EQ(sent.size(), expectedSends) << c.amount;
+            continue;
+        }
+        ASSERT_EQ(sent.size(), ++expectedSends);
+        const auto& tx = sent.back().tx.tx;
+        expectChainFields(sent.back());
+        EXPECT_EQ(answer["Msg"], "0x" + toHex(sent.back().tx.hash()));
+        EXPECT_EQ("0x" + toHex(*tx.to), lowerHex(kToken).insert(0, "0x"));
+        EXPECT_EQ(tx.value, 0);
+        EXPECT_EQ(tx.gas, 60000u);
+        const CallData call = callData(tx.data);
+        EXPECT_EQ(call.selector, "a9059cbb");  // transfer(address,uint256)
+        ASSERT_EQ(call.words.size(), 2u);
+        EXPECT_EQ(call.words[0], word(kDev2));
+        EXPECT_EQ(call.words[1], wordOf(U256(*c.units))) << c.amount;
+    }
+}
+
+// An ERC-721 transfer names the token id as typed, in base 10, and refuses
+// anything else; from and to are read strictly.
+TEST(EthSendAudit, NftTransfersNameExactlyTheTokenTyped) {
+    struct Case { std::string from; std::string to; std::string id; std::optional<std::string> encoded; };
+    const Case cases[] = {
+        {kDevAddress, kDevAddress2, "01", word("1")},
+        {kDevAddress, kDevAddress2, kMaxU256, std::string(64, 'f')},
+        {kDevAddress, kDevAddress2, "0x10", std::nullopt},
+        {kDevAddress, kDevAddress2, "1e3", std::nullopt},
+        {kDevAddress, kDevAddress2, "1.5", std::nullopt},
+        {kDevAddress, kDevAddress2, "-1", std::nullopt},
+        {kDevAddress, kDevAddress2, " 1", std::nullopt},
+        {kDevAddress, kDevAddress2, "", std::nullopt},
+        {kDevAddress, "0x" + std::string(39, '1'), "1", std::nullopt},
+        {"0xf39fd6e51aad88F6F4ce6aB8827279cffFb92266", kDevAddress2, "1", std::nullopt},  // checksum broken
+    };
+    EthSend eth;
+    std::size_t expectedSends = 0;
+    for (const Case& c : cases) {
+        json answer = eth.invoke("ERC721", "transferFrom", json::array({c.from, c.to, c.id}));
+        auto sent = eth.sent();
+        if (!c.encoded) {
+            EXPECT_EQ(answer["Code"], 24) << c.to << " [" << c.id << "]: " << answer.dump();
+            EXPECT_EQ(sent.size(), expectedSends) << c.id;
+            continue;
+        }
+        ASSERT_EQ(answer["Code"], 0) << c.id << ": " << answer.dump();
+        ASSERT_EQ(sent.size(), ++expectedSends);
+        expectChainFields(sent.back());
+        const CallData call = callData(sent.back().tx.tx.data);
+        EXPECT_EQ(call.selector, "23b872dd");  // transferFrom(address,address,uint256)
+        ASSERT_EQ(call.words.size(), 3u);
+        EXPECT_EQ(call.words[0], word(kDev));
+        EXPECT_EQ(call.words[1], word(kDev2));
+        EXPECT_EQ(call.words[2], *c.encoded) << c.id;
+    }
+}
+
+// A gas estimate of the wrong type or size signs nothing (code 22).
+TEST(EthSendAudit, LyingGasEstimatesSignNothing) {
+    const json estimates[] = {60000, "0x", "-0xea60", "0x10000000000000000", json::array(), nullptr};
+    for (const json& estimate : estimates) {
+        auto answers = ethAnswers();
+        answers["eth_estimateGas"] = fixed(estimate);
+        EthSend eth(answers);
+        json answer = eth.invoke("ERC20", "transfer", json::array({kDevAddress2, "1"}));
+        EXPECT_EQ(answer["Code"], 22) << estimate.dump() << ": " << answer.dump();
+        EXPECT_TRUE(eth.node.asked("eth_sendRawTransaction").empty()) << estimate.dump();
+    }
+}
+
+}  // namespace
+}  // namespace mistrova::testing
