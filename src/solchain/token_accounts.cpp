@@ -1,6 +1,7 @@
 #include "solchain/token_accounts.h"
 
 #include "base/diagnostics.h"
+#include "solchain/spl/program_ids.h"
 
 namespace mistrova::solchain {
 
@@ -12,7 +13,12 @@ Result<ListedTokenAccount> firstTokenAccount(const SolNode& node, const tx::Publ
     const KeyedAccount& first = listed->front();
     auto record = spl::decodeTokenAccount(first.account.data);
     std::string fault;
-    if (!record) {
+    // Only a token program's account is a token account, whatever its data
+    // says: another program's account must never be read or paid as one.
+    if (auto owned = spl::ownedByTokenProgram("token account " + tx::toBase58(first.address), first.account.owner);
+        !owned) {
+        fault = owned.error().message;
+    } else if (!record) {
         fault = record.error().message;
     } else if (record->mint != mint) {
         fault = "the node listed a token account of another mint: " + tx::toBase58(first.address);

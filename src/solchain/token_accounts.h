@@ -15,8 +15,8 @@ struct ListedTokenAccount {
 };
 
 // The first of the owner's token accounts of the mint in the node's order.
-// No account fails with whenNone. An account whose data is not a token
-// account of that mint and owner fails (its text is also written to the
+// No account fails with whenNone. An account no token program owns, or
+// whose data is not a token account of that mint and owner, fails (its text is also written to the
 // diagnostics): a confused node is never read as a balance or paid.
 [[nodiscard]] Result<ListedTokenAccount> firstTokenAccount(const SolNode& node, const tx::PublicKey& owner,
                                                            const tx::PublicKey& mint, const std::string& whenNone);

@@ -49,6 +49,13 @@ Result<std::string> transfer(const SolNode& node, const tx::PublicKey& mint, con
     if (!source) return fail(source.error());
     auto destination = firstTokenAccount(node, to, mint, "to owner dont have token account");
     if (!destination) return fail(destination.error());
+    // Accounts of one mint belong to one token program: the source's program
+    // could not write a destination the node lists under the other one.
+    if (destination->program != source->program) {
+        return fail("the receiver's token account " + tx::toBase58(destination->address) + " belongs to " +
+                    spl::tokenProgramName(destination->program) + ", the sending account to " +
+                    spl::tokenProgramName(source->program));
+    }
     auto instruction = spl::tokenTransfer(source->program, source->address, destination->address, from, amount);
     if (!instruction) return fail(instruction.error());
     return sendSigned(node, *instruction, from, pass);

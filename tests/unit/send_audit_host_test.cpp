@@ -509,5 +509,347 @@ TEST(EthSendAudit, LyingGasEstimatesSignNothing) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Solana: the signed wire transaction, read back into its message.
+
+std::string base58(std::span<const std::uint8_t> bytes) { return crypto::base58Encode(bytes); }
+
+// A key pair made from a fixed seed: the Base58 secret the wallet imports
+// and the Base58 public key.
+struct SolKey {
+    std::string secret;
+    std::string address;
+};
+SolKey solKey(std::uint8_t seedByte) {
+    const std::vector<std::uint8_t> seed(32, seedByte);
+    auto key = crypto::ed25519KeyFromSeed(seed);
+    if (!key) throw std::runtime_error(key.error().message);
+    const std::span<const std::uint8_t> all(key->data(), key->size());
+    return {base58(all), base58(all.subspan(32))};
+}
+
+struct SolInstruction {
+    std::string program;
+    std::vector<std::string> accounts;
+    Bytes data;
+};
+struct SolSent {
+    std::array<std::uint8_t, 3> header{};
+    std::vector<std::string> keys;
+    std::string blockhash;
+    std::vector<SolInstruction> instructions;
+};
+
+std::size_t compactU16(const Bytes& in, std::size_t& pos) {
+    std::size_t value = 0;
+    for (int shift = 0; shift < 21; shift += 7) {
+        const std::uint8_t b = in.at(pos++);
+        value |= static_cast<std::size_t>(b & 0x7f) << shift;
+        if ((b & 0x80) == 0) return value;
+    }
+    throw std::runtime_error("compact-u16 too long");
+}
+
+// The Base64 wire transaction a node received: one signature, by the first
+// key, over the message that follows it.
+SolSent decodeSolWire(const std::string& wireBase64) {
+    const Bytes wire = solchain::tx::base64Decode(wireBase64).value();
+    std::size_t pos = 0;
+    if (compactU16(wire, pos) != 1) throw std::runtime_error("not one signature");
+    const Bytes signature(wire.begin() + static_cast<std::ptrdiff_t>(pos), wire.begin() + static_cast<std::ptrdiff_t>(pos + 64));
+    pos += 64;
+    const Bytes message(wire.begin() + static_cast<std::ptrdiff_t>(pos), wire.end());
+    SolSent out;
+    std::size_t at = 0;
+    for (auto& h : out.header) h = message.at(at++);
+    const std::size_t keyCount = compactU16(message, at);
+    std::vector<Bytes> keys;
+    for (std::size_t i = 0; i < keyCount; ++i, at += 32) {
+        keys.emplace_back(message.begin() + static_cast<std::ptrdiff_t>(at), message.begin() + static_cast<std::ptrdiff_t>(at + 32));
+        out.keys.push_back(base58(keys.back()));
+    }
+    out.blockhash = base58(std::span(message).subspan(at, 32));
+    at += 32;
+    const std::size_t count = compactU16(message, at);
+    for (std::size_t i = 0; i < count; ++i) {
+        SolInstruction ix;
+        ix.program = out.keys.at(message.at(at++));
+        const std::size_t accounts = compactU16(message, at);
+        for (std::size_t a = 0; a < accounts; ++a) ix.accounts.push_back(out.keys.at(message.at(at++)));
+        const std::size_t size = compactU16(message, at);
+        ix.data.assign(message.begin() + static_cast<std::ptrdiff_t>(at), message.begin() + static_cast<std::ptrdiff_t>(at + size));
+        at += size;
+        out.instructions.push_back(std::move(ix));
+    }
+    if (at != message.size()) throw std::runtime_error("bytes after the last instruction");
+    if (out.header[0] != 1 || keys.empty() || !crypto::ed25519Verify(keys[0], message, signature)) {
+        throw std::runtime_error("not signed by the first key");
+    }
+    return out;
+}
+
+std::uint64_t littleU64(const Bytes& data, std::size_t at) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(data.at(at + i)) << (8 * i);
+    return value;
+}
+
+const std::string kBlockhash = "CmpNeggWJ4JaWJeJ8YKN1Zypmk7uvQq3PECGUCAEMbky";
+const std::string kSystemProgram = "11111111111111111111111111111111";
+const std::string kTokenProgram = "TokenkegQfeZyiNwAJbNbGKPFXCWuBvf9Ss623VQ5DA";
+const std::string kToken2022 = "TokenzQdBNbLqP5VEhdkAS6EPFLC1PHnBqCXEpPxuEb";
+
+json context(const json& value) { return {{"context", {{"slot", 1}}}, {"value", value}}; }
+
+// The answers of a well-behaved node: a block hash, and for a send the
+// transaction's own first signature.
+std::map<std::string, ScriptedNode::Answer> solAnswers() {
+    return {
+        {"getLatestBlockhash", fixed(context({{"blockhash", kBlockhash}, {"lastValidBlockHeight", 9}}))},
+        {"sendTransaction",
+         [](const json& params) {
+             const Bytes wire = solchain::tx::base64Decode(params[0].get<std::string>()).value();
+             return json(base58(std::span(wire).subspan(1, 64)));
+         }},
+    };
+}
+
+class SolSend {
+public:
+    explicit SolSend(std::map<std::string, ScriptedNode::Answer> answers = solAnswers())
+        : node(std::move(answers)), host(json{{"solAddress", node.url()}}) {
+        host.call("doChangeNet", {"Solana"});
+        json imported = host.call("doImportAccount", {kPassword, "payer", payer.secret});
+        if (imported["Code"] != 0) throw std::runtime_error("import failed: " + imported.dump());
+    }
+    std::vector<SolSent> sent() {
+        std::vector<SolSent> out;
+        for (const json& params : node.asked("sendTransaction")) out.push_back(decodeSolWire(params[0]));
+        return out;
+    }
+
+    const SolKey payer = solKey(1);
+    ScriptedNode node;
+    Host host;
+};
+
+// Each amount pays exactly its lamports to the receiver typed, or is refused
+// before anything is signed.
+TEST(SolSendAudit, CarelessAmountsPayExactlyWhatIsTyped) {
+    struct Case { std::string typed; std::optional<std::uint64_t> lamports; };
+    const Case cases[] = {
+        {"1.", 1000000000},
+        {".5", 500000000},
+        {"01", 1000000000},
+        {"0", 0},
+        {"0.000000001", 1},
+        {"18446744073.709551615", 18446744073709551615ULL},
+        {"18446744073.709551616", std::nullopt},
+        {std::string(80, '9'), std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1,5", std::nullopt},
+        {"", std::nullopt},
+        {"+1", std::nullopt},
+        {"inf", std::nullopt},
+    };
+    SolSend sol;
+    const std::string receiver = solKey(2).address;
+    std::size_t expectedSends = 0;
+    for (const Case& c : cases) {
+        json answer = sol.host.call("doTransfer", {sol.payer.address, receiver, c.typed, kPassword});
+        if (!c.lamports) {
+            EXPECT_EQ(answer, json({{"Code", 1}, {"Msg", "Failed:bad number"}})) << "[" << c.typed << "]";
+            EXPECT_EQ(sol.node.asked("sendTransaction").size(), expectedSends) << c.typed;
+            continue;
+        }
+        ASSERT_EQ(answer["Code"], 0) << c.typed << ": " << answer.dump();
+        auto sent = sol.sent();
+        ASSERT_EQ(sent.size(), ++expectedSends);
+        const SolSent& tx = sent.back();
+        EXPECT_EQ(tx.keys, (std::vector<std::string>{sol.payer.address, receiver, kSystemProgram}));
+        EXPECT_EQ(tx.header, (std::array<std::uint8_t, 3>{1, 0, 1}));
+        EXPECT_EQ(tx.blockhash, kBlockhash);
+        ASSERT_EQ(tx.instructions.size(), 1u);
+        const SolInstruction& ix = tx.instructions[0];
+        EXPECT_EQ(ix.program, kSystemProgram);
+        EXPECT_EQ(ix.accounts, (std::vector<std::string>{sol.payer.address, receiver}));
+        ASSERT_EQ(ix.data.size(), 12u);
+        EXPECT_EQ(littleU64(ix.data, 0) & 0xffffffffu, 2u) << "the system program's Transfer";
+        EXPECT_EQ(littleU64(ix.data, 4), *c.lamports) << c.typed;
+    }
+}
+
+// A receiver that is not exactly 32 bytes of Base58 is refused (code 19)
+// before anything is signed.
+TEST(SolSendAudit, CarelessReceiversAreRefusedUnsigned) {
+    const std::string good = solKey(2).address;
+    const std::string receivers[] = {
+        base58(Bytes(31, 0x11)),
+        base58(Bytes(33, 0x11)),
+        " " + good,
+        good + " ",
+        good.substr(0, good.size() - 1) + "0",  // '0' is not a Base58 digit
+        good.substr(0, good.size() - 1) + "l",  // nor 'l'
+        "",
+    };
+    SolSend sol;
+    for (const std::string& to : receivers) {
+        json answer = sol.host.call("doTransfer", {sol.payer.address, to, "1", kPassword});
+        EXPECT_EQ(answer["Code"], 19) << "[" << to << "]: " << answer.dump();
+        EXPECT_TRUE(answer["Msg"].get<std::string>().starts_with("Parameter error:receiver address")) << answer.dump();
+    }
+    EXPECT_TRUE(sol.node.asked("sendTransaction").empty());
+}
+
+// A block hash that is not 32 bytes of Base58 signs nothing.
+TEST(SolSendAudit, LyingBlockHashesSignNothing) {
+    const json hashes[] = {base58(Bytes(31, 7)), base58(Bytes(33, 7)), kBlockhash + " ", "0" + kBlockhash.substr(1),
+                           json::array({kBlockhash}), nullptr};
+    for (const json& hash : hashes) {
+        auto answers = solAnswers();
+        answers["getLatestBlockhash"] = fixed(context({{"blockhash", hash}}));
+        SolSend sol(answers);
+        json answer = sol.host.call("doTransfer", {sol.payer.address, solKey(2).address, "1", kPassword});
+        EXPECT_EQ(answer["Code"], 1) << hash.dump();
+        EXPECT_TRUE(answer["Msg"].get<std::string>().starts_with("Failed:getLatestBlockhash")) << answer.dump();
+        EXPECT_TRUE(sol.node.asked("sendTransaction").empty()) << hash.dump();
+    }
+}
+
+// A token account record (165 bytes) of mint and owner holding amount.
+std::string tokenAccountRecord(const std::string& mint, const std::string& owner, std::uint64_t amount) {
+    Bytes data;
+    for (const std::string& key : {mint, owner}) {
+        const Bytes bytes = crypto::base58Decode(key).value();
+        data.insert(data.end(), bytes.begin(), bytes.end());
+    }
+    for (int i = 0; i < 8; ++i) data.push_back(static_cast<std::uint8_t>(amount >> (8 * i)));
+    data.resize(data.size() + 36);  // no delegate
+    data.push_back(1);              // initialised
+    data.resize(data.size() + 12);  // not native
+    data.resize(data.size() + 8);   // delegated amount
+    data.resize(data.size() + 36);  // no close authority
+    return solchain::tx::base64Encode(data);
+}
+
+struct Listed {
+    std::string address;
+    std::string program;  // the account's owner as the node reports it
+};
+
+// A node that lists one token account per owner (none for an owner it does
+// not know), each with a record of that mint and owner.
+std::map<std::string, ScriptedNode::Answer> splAnswers(const std::string& mint, std::map<std::string, Listed> listed) {
+    auto answers = solAnswers();
+    answers["getTokenAccountsByOwner"] = [mint, listed](const json& params) {
+        json value = json::array();
+        if (auto it = listed.find(params[0].get<std::string>()); it != listed.end()) {
+            const json account = {{"data", {tokenAccountRecord(mint, it->first, 500), "base64"}},
+                                  {"owner", it->second.program},
+                                  {"lamports", 2039280},
+                                  {"executable", false},
+                                  {"rentEpoch", 0}};
+            value.push_back({{"pubkey", it->second.address}, {"account", account}});
+        }
+        return context(value);
+    };
+    return answers;
+}
+
+// SPL amounts are whole base units: each is sent exactly or refused; the
+// transfer names the listed accounts and the payer as their owner, the
+// mint names the listed account and the payer as mint authority.
+TEST(SolSendAudit, TokenTransfersAndMintsSendExactlyWhatIsTyped) {
+    const std::string mint = solKey(3).address;
+    const std::string receiver = solKey(4).address;
+    const std::string source = solKey(5).address;
+    const std::string destination = solKey(6).address;
+    const SolKey payer = solKey(1);
+    struct Case { std::string amount; std::optional<std::uint64_t> units; };
+    const Case cases[] = {
+        {"01", 1},
+        {"0", 0},
+        {"18446744073709551615", 18446744073709551615ULL},
+        {"18446744073709551616", std::nullopt},
+        {"1.", std::nullopt},
+        {".5", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"+1", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1e3", std::nullopt},
+        {"", std::nullopt},
+    };
+    SolSend sol(splAnswers(mint, {{payer.address, {source, kTokenProgram}}, {receiver, {destination, kTokenProgram}}}));
+    std::size_t expectedSends = 0;
+    for (const char* function : {"transfer", "mintTo"}) {
+        const bool isTransfer = std::string(function) == "transfer";
+        for (const Case& c : cases) {
+            json answer = sol.host.call("doInvokeContract", {payer.address, mint, "SPL", function,
+                                                             json::array({receiver, c.amount}).dump(), kPassword});
+            if (!c.units) {
+                EXPECT_EQ(answer["Code"], 1) << function << " [" << c.amount << "]: " << answer.dump();
+                EXPECT_TRUE(answer["Msg"].get<std::string>().starts_with("Failed:invalid amount")) << answer.dump();
+                EXPECT_EQ(sol.node.asked("sendTransaction").size(), expectedSends);
+                continue;
+            }
+            ASSERT_EQ(answer["Code"], 0) << function << " " << c.amount << ": " << answer.dump();
+            auto sent = sol.sent();
+            ASSERT_EQ(sent.size(), ++expectedSends);
+            EXPECT_EQ(sent.back().keys.front(), payer.address);
+            ASSERT_EQ(sent.back().instructions.size(), 1u);
+            const SolInstruction& ix = sent.back().instructions[0];
+            EXPECT_EQ(ix.program, kTokenProgram);
+            const std::vector<std::string> accounts = isTransfer ? std::vector<std::string>{source, destination, payer.address}
+                                                                 : std::vector<std::string>{mint, destination, payer.address};
+            EXPECT_EQ(ix.accounts, accounts) << function;
+            ASSERT_EQ(ix.data.size(), 9u);
+            EXPECT_EQ(ix.data[0], isTransfer ? 3 : 7);
+            EXPECT_EQ(littleU64(ix.data, 1), *c.units) << function << " " << c.amount;
+        }
+    }
+}
+
+// The receiver's token account comes from the node's listing: an account
+// the node itself reports as owned by another program than the sending
+// account's token program is not a token account of this mint and is never
+// paid, read as a balance or minted to.
+TEST(SolSendAudit, AListedAccountOutsideTheMintsTokenProgramIsNeverPaid) {
+    const std::string mint = solKey(3).address;
+    const std::string receiver = solKey(4).address;
+    const std::string source = solKey(5).address;
+    const std::string destination = solKey(6).address;
+    const std::string otherProgram = "BPFLoaderUpgradeab1e11111111111111111111111";
+    const SolKey payer = solKey(1);
+    struct Case { const char* what; std::string program; const char* says; };
+    const Case cases[] = {
+        {"another program's account", otherProgram, "is not owned by a token program but by"},
+        {"an account of the other token program", kToken2022, "belongs to Token-2022, the sending account to Token"},
+    };
+    for (const Case& c : cases) {
+        SolSend sol(splAnswers(mint, {{payer.address, {source, kTokenProgram}}, {receiver, {destination, c.program}}}));
+        json answer = sol.host.call("doInvokeContract", {payer.address, mint, "SPL", "transfer",
+                                                         json::array({receiver, "5"}).dump(), kPassword});
+        EXPECT_EQ(answer["Code"], 1) << c.what << ": " << answer.dump();
+        EXPECT_NE(answer["Msg"].get<std::string>().find(c.says), std::string::npos) << c.what << ": " << answer.dump();
+        EXPECT_TRUE(sol.node.asked("sendTransaction").empty()) << c.what;
+    }
+    SolSend sol(splAnswers(mint, {{receiver, {destination, otherProgram}}}));
+    for (const char* function : {"mintTo", "balanceOf"}) {
+        const bool read = std::string(function) == "balanceOf";
+        const json args = read ? json::array({receiver}) : json::array({receiver, "5"});
+        json answer = read ? sol.host.call("doReadContract", {payer.address, mint, "SPL", function, args.dump()})
+                           : sol.host.call("doInvokeContract", {payer.address, mint, "SPL", function, args.dump(), kPassword});
+        EXPECT_EQ(answer["Code"], 1) << function << ": " << answer.dump();
+        EXPECT_NE(answer["Msg"].get<std::string>().find("is not owned by a token program but by " + otherProgram),
+                  std::string::npos)
+            << function << ": " << answer.dump();
+    }
+    EXPECT_TRUE(sol.node.asked("sendTransaction").empty());
+}
+
 }  // namespace
 }  // namespace mistrova::testing
