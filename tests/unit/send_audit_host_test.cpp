@@ -381,6 +381,15 @@ TEST(EthSendAudit, ExtremeQuotesLeaveAmountAndRecipientAlone) {
     EXPECT_EQ(tx.value.str(), "250000000000000000");
     EXPECT_EQ(toHex(*tx.to), kDev2);
     EXPECT_EQ(tx.gas, 21000u);
+
+    // The fee shown before a contract call must not wrap around to a small one.
+    const json transferAbi = json::array({{{"type", "function"},
+                                           {"name", "transfer"},
+                                           {"inputs", {{{"name", "to"}, {"type", "address"}}, {{"name", "amount"}, {"type", "uint256"}}}},
+                                           {"outputs", {{{"name", ""}, {"type", "bool"}}}},
+                                           {"stateMutability", "nonpayable"}}});
+    EXPECT_EQ(eth.host.call("doInvokeEstimate", {kDevAddress, kToken, transferAbi.dump(), json({kDevAddress2, "1"}).dump()}),
+              json({{"Code", 14}, {"Msg", "Failed to obtain chain information:the fee exceeds 256 bits"}}));
 }
 
 // A node error on the send is a failure, never a success.
