@@ -30,8 +30,9 @@ function contractasset_parse(text) {
     return { Code: -1, Msg: text };
 }
 
+// A refused call, or an answer that could not be read.
 function contractasset_report(error) {
-    MYDIALOG.ShowDiv(error && error.message ? error.message : String(error));
+    return gShowFailure(error);
 }
 
 // A label of this page, or the markup's default while none is loaded.
@@ -164,7 +165,7 @@ async function initPage() {
         await gLoadRes();
         await initData();
     } catch (error) {
-        contractasset_report(error);
+        await contractasset_report(error);
         return;
     }
     // This page's own function: by the time the delay is over another page's
@@ -182,7 +183,7 @@ async function accountChange() {
     try {
         await initContractBalance();
     } catch (error) {
-        contractasset_report(error);
+        await contractasset_report(error);
     }
 }
 
@@ -205,7 +206,7 @@ async function contractasset_fun_delete(addressId) {
             if (contractasset_parse(text).Code === 0) await contractasset_reload();
         });
     } catch (error) {
-        contractasset_report(error);
+        await contractasset_report(error);
     }
 }
 
@@ -253,7 +254,7 @@ async function importContract(addressId, typeId, nameId) {
             showResult(text);
             if (contractasset_parse(text).Code === 0) await contractasset_reload();
         } catch (error) {
-            contractasset_report(error);
+            await contractasset_report(error);
         }
     });
 }

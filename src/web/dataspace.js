@@ -239,7 +239,13 @@ async function dataspace_fun_save(nameId, contentId, button) {
 
 async function dataspace_fun_show(nameId, contentId) {
     const name = dataspace_nameOf(nameId);
-    const result = dataspace_parse(await dataspace_withPassword(() => doGetDataItem(dataspace_password(), name)));
+    let result;
+    try {
+        result = dataspace_parse(await dataspace_withPassword(() => doGetDataItem(dataspace_password(), name)));
+    } catch (error) {
+        await gShowFailure(error);
+        return;
+    }
     if (result.Code !== 0) {
         MYDIALOG.ShowDiv(result.Msg);
         return;

@@ -29,8 +29,9 @@ function deploycontract_parse(text) {
     return { Code: -1, Msg: text };
 }
 
+// A refused call, or an answer that could not be read.
 function deploycontract_report(error) {
-    MYDIALOG.ShowDiv(error && error.message ? error.message : String(error));
+    return gShowFailure(error);
 }
 
 // ---- the form: one row per constructor input --------------------------------
@@ -177,7 +178,7 @@ async function initPage() {
         deploycontract_fillSelect('binFile', deploycontract_names(await doGetBinFile()), false);
         await deploycontract_loadAbiList();
     } catch (error) {
-        deploycontract_report(error);
+        await deploycontract_report(error);
     }
 }
 
@@ -209,7 +210,7 @@ async function deploycontract_func_abichange() {
         deploycontract_abijson = abi;
         deploycontract_buildForm();
     } catch (error) {
-        deploycontract_report(error);
+        await deploycontract_report(error);
     }
 }
 
@@ -231,7 +232,7 @@ async function deploycontract_fun_estimate() {
             MYDIALOG.ShowDiv(answer.Msg);
         }
     } catch (error) {
-        deploycontract_report(error);
+        await deploycontract_report(error);
     }
 }
 
@@ -261,6 +262,6 @@ async function deploycontract_send() {
         if (answer.Code === 0) await showMsg(34, answer.Msg);
         else MYDIALOG.ShowDiv(answer.Msg);
     } catch (error) {
-        deploycontract_report(error);
+        await deploycontract_report(error);
     }
 }

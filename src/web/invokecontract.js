@@ -33,8 +33,9 @@ function invokecontract_parse(text) {
     return { Code: -1, Msg: text };
 }
 
+// A refused call, or an answer that could not be read.
 function invokecontract_report(error) {
-    MYDIALOG.ShowDiv(error && error.message ? error.message : String(error));
+    return gShowFailure(error);
 }
 
 // A label of this page, or the markup's default while none is loaded.
@@ -181,7 +182,7 @@ async function loadABI() {
         }
         await changeAbi();
     } catch (error) {
-        invokecontract_report(error);
+        await invokecontract_report(error);
     }
 }
 
@@ -221,7 +222,7 @@ async function changeAbi() {
         });
         changeFunc();
     } catch (error) {
-        invokecontract_report(error);
+        await invokecontract_report(error);
     }
 }
 
@@ -307,7 +308,7 @@ async function invoke() {
             if (invokecontract_isRead(entry)) await invokecontract_read(entry);
             else await invokecontract_send(entry);
         } catch (error) {
-            invokecontract_report(error);
+            await invokecontract_report(error);
         }
     });
 }
@@ -325,7 +326,7 @@ async function invokecontract_fun_estimate() {
             MYDIALOG.ShowDiv(answer.Msg);
         }
     } catch (error) {
-        invokecontract_report(error);
+        await invokecontract_report(error);
     }
 }
 

@@ -199,7 +199,7 @@ async function initPage() {
     const check = JSON.parse(await doCheckNode());
     if (check.Code === 0) {
         setTimeout(() => {
-            qianbao_loadBalances(table).catch((error) => MYDIALOG.ShowDiv(String(error && error.message || error)));
+            qianbao_loadBalances(table).catch(gShowFailure);
         }, 500);
     }
 }

@@ -7,7 +7,16 @@ async function initPage() {
     await gLoadRes();
 }
 
+// A refused call is shown (gShowFailure); the text area keeps what it had.
 async function queryByHash() {
+    try {
+        await querytx_query();
+    } catch (error) {
+        await gShowFailure(error);
+    }
+}
+
+async function querytx_query() {
     const field = document.getElementById('txhash');
     const hash = field ? field.value : '';
     if (!hash) {

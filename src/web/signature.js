@@ -66,6 +66,14 @@ async function signature_runSign() {
 }
 
 async function verify() {
+    try {
+        await signature_runVerify();
+    } catch (error) {
+        await gShowFailure(error);
+    }
+}
+
+async function signature_runVerify() {
     const request = { Address: getCurrentAccount() };
     const text = signature_value('info');
     const sign = signature_value('infosign');

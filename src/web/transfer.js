@@ -109,15 +109,16 @@ async function transfer_fill() {
     await transfer_fillFee(turn);
 }
 
+// A refused call, or an answer that could not be read.
 function transfer_report(error) {
-    MYDIALOG.ShowDiv(error && error.message ? error.message : String(error));
+    return gShowFailure(error);
 }
 
 async function transfer_refresh() {
     try {
         await transfer_fill();
     } catch (error) {
-        transfer_report(error);
+        await transfer_report(error);
     }
 }
 
@@ -156,6 +157,6 @@ async function transfer_send() {
         if (!answer) await showMsg(27);
         else MYDIALOG.ShowDiv(transfer_parse(answer).Msg);
     } catch (error) {
-        transfer_report(error);
+        await transfer_report(error);
     }
 }
