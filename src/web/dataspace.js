@@ -229,12 +229,21 @@ function dataspace_nameOf(nameId) {
 // the list reloaded, so a double click saves once.
 async function dataspace_fun_save(nameId, contentId, button) {
     await gOneCall(button, () => dataspace_withPassword(async () => {
+        const table = dataspace_byId('dataspace_table');
         const area = dataspace_byId(contentId);
         const answer = await doSaveDataSpace(dataspace_nameOf(nameId), area ? area.value : '', dataspace_password());
         const result = dataspace_parse(answer);
         MYDIALOG.ShowDiv(result.Msg);
-        if (result.Code === 0) await loadDataSpace();
+        if (result.Code === 0) await dataspace_reloadShown(table);
     }));
+}
+
+// The reload after a save or a delete, only while the page that made the
+// call is still shown: once it has been left, its password field is gone,
+// and a reload would ask with an empty password and put a password error
+// over the answer (or fill the rows of the page built on coming back).
+async function dataspace_reloadShown(table) {
+    if (table && table.isConnected) await loadDataSpace();
 }
 
 async function dataspace_fun_show(nameId, contentId) {
@@ -292,9 +301,10 @@ async function dataspace_fun_delete(nameId, contentId) {
     const name = dataspace_nameOf(nameId);
     if (!(await MYDIALOG.ShowConfirmDiv(await doGetMsg('42')))) return;
     await gOneCall(dataspace_rowButton(nameId), () => dataspace_withPassword(async () => {
+        const table = dataspace_byId('dataspace_table');
         const result = dataspace_parse(await doDeleteDataSpace(name, dataspace_password()));
         MYDIALOG.ShowDiv(result.Msg);
-        if (result.Code === 0) await loadDataSpace();
+        if (result.Code === 0) await dataspace_reloadShown(table);
     }));
 }
 

@@ -7,7 +7,7 @@ import { after, before, test } from 'node:test';
 
 import { DOC_KEY, PASS } from '../interop/fixtures.mjs';
 import {
-    assertNoPageErrors, callsSettled, dialogStartingWith, launchBrowser, rowAction, startedPage,
+    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, launchBrowser, rowAction, startedPage,
 } from './harness.mjs';
 
 let browser;
@@ -172,4 +172,79 @@ for (const language of ['zh-CN', 'zh-TW']) {
         await dialogStartingWith(page, `${failed}:`);
         await assertNoPageErrors(s);
     });
+}
+
+// Leaving the data space page while a save or a delete runs, and coming back
+// before it has answered: the user is shown that call's answer, and no
+// reload goes out for the page that was left (its password field is gone,
+// so it would ask with an empty password and show a password error instead).
+const LEFT_WHILE_RUNNING = [
+    {
+        action: 'save',
+        async start(page) {
+            await page.locator('#dataspace_add').click();
+            await page.locator('#dataspace_name0').fill('new note');
+            await page.locator('#dataspace_content0').fill('its content');
+            await page.locator('#dataspace_pass').fill(PASS);
+            return () => page.locator('#dataspace_table button', { hasText: 'Save' }).click();
+        },
+        call: 'doSaveDataSpace',
+    },
+    {
+        action: 'delete',
+        async start(page) {
+            await page.locator('#dataspace_pass').fill(PASS);
+            await page.locator('#dataspace_load').click();
+            await dialogStartingWith(page, 'Success');
+            await closeDialog(page);
+            await page.locator('#dataspace_pass').fill(PASS);
+            await rowAction(page, 'dataspace_button0', 'Delete');
+            await page.locator('#dialogcontent button').first().waitFor();
+            return () => page.locator('#dialogcontent button').first().click();
+        },
+        call: 'doDeleteDataSpace',
+    },
+];
+
+for (const c of LEFT_WHILE_RUNNING) {
+    test(`data space: leaving while a ${c.action} runs and coming back shows its answer, not a password error`, async (t) => {
+        const s = await startedPage(browser, t, {
+            async prepare(host) {
+                assert.equal(JSON.parse(await host.call('doInitDataSpace', PASS)).Code, 0);
+                assert.equal(JSON.parse(await host.call('doSaveDataSpace', 'old note', 'old content', PASS)).Code, 0);
+            },
+        });
+        const { page, requests } = s;
+        await fromMenu(page, 'dataspace', 'dataspace', 'dataspace_load', 'Load');
+        const press = await c.start(page);
+        await callsSettled(page);
+        requests.length = 0;
+
+        const release = s.holdCalls();
+        await press();
+        await page.waitForFunction(() => document.getElementById('MyDiv').style.display !== 'block');
+        await page.locator('#transfer').click();
+        await page.locator('#dataspace').click();
+        // Every call so far is recorded (and held): the action's, then the two page changes.
+        await page.waitForFunction(() => getCurrentPage() === 'dataspace');
+        await until(() => requests.filter((r) => r.name === 'doGetComponent').length === 2);
+        release();
+
+        // The page built on coming back has asked for its labels and checked the space.
+        await until(() => requests.some((r) => r.name === 'doCheckDataSpace'));
+        await callsSettled(page);
+        const names = requests.map((r) => r.name);
+        assert.equal(names.filter((n) => n === c.call).length, 1, `one ${c.action}: ${names}`);
+        assert.ok(!names.includes('doGetDataSpace'), `no reload for the page that was left: ${names}`);
+        await dialogStartingWith(page, 'Success');
+        await assertNoPageErrors(s);
+    });
+}
+
+async function until(condition, timeout = 30000) {
+    const deadline = Date.now() + timeout;
+    while (!condition()) {
+        if (Date.now() > deadline) throw new Error('timed out');
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    }
 }
