@@ -92,7 +92,16 @@ const REFUSED = [
     {
         page: 'transfer',
         prepare: importKey,
-        open: (page) => fromMenu(page, 'transfer', 'transfer', 'transfer_transfer', 'transfer'),
+        async open(page, s) {
+            // Through the wallet page, which fills the account selector.
+            await page.locator('#qianbao').click();
+            await page.waitForFunction(() => document.getElementById('add').options.length === 1);
+            await page.locator('#transfer').click();
+            await waitForText(page, 'transfer_transfer', 'transfer');
+            // No node: the page's own fill says so first; that dialog is closed before the send.
+            await dialogStartingWith(page, await s.msg(12));
+            await closeDialog(page);
+        },
         fields: { transfer_input_toAddress: '0x0000000000000000000000000000000000000001', transfer_input_amount: `1${BROKEN}`, transfer_pass: PASS },
         button: 'transfer_transfer',
         kept: ['transfer_input_toAddress', 'transfer_input_amount'],
@@ -136,7 +145,7 @@ for (const c of REFUSED) {
     test(`${c.page}: a refused call says why in the dialog, keeps the input and gives the button back`, async (t) => {
         const s = await startedPage(browser, t, { prepare: c.prepare });
         const { page } = s;
-        await c.open(page);
+        await c.open(page, s);
         await callsSettled(page);
         for (const [id, text] of Object.entries(c.fields)) await typeInto(page, id, text);
         const typed = {};
