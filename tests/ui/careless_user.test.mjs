@@ -139,6 +139,23 @@ const REFUSED = [
         act: (page) => page.locator('#dataspace_table button', { hasText: 'Save' }).click(),
         kept: ['dataspace_name0', 'dataspace_content0'],
     },
+    {
+        page: 'data space show',
+        async prepare(host) {
+            assert.equal(JSON.parse(await host.call('doInitDataSpace', PASS)).Code, 0);
+            assert.equal(JSON.parse(await host.call('doSaveDataSpace', 'a note', 'its content', PASS)).Code, 0);
+        },
+        async open(page) {
+            await fromMenu(page, 'dataspace', 'dataspace', 'dataspace_load', 'Load');
+            await page.locator('#dataspace_pass').fill(PASS);
+            await page.locator('#dataspace_load').click();
+            await dialogStartingWith(page, 'Success');
+            await closeDialog(page);
+        },
+        fields: { dataspace_pass: `${PASS}${BROKEN}` },
+        act: (page) => rowAction(page, 'dataspace_button0', 'Show'),
+        kept: [],
+    },
 ];
 
 for (const c of REFUSED) {
