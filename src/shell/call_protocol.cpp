@@ -23,6 +23,14 @@ std::string jsonTypeName(const nlohmann::json& value) {
     }
 }
 
+std::string unreadableArguments(const nlohmann::json::exception& e) {
+    std::string text = "json: the argument list cannot be read (error " + std::to_string(e.id);
+    if (const auto* parse = dynamic_cast<const nlohmann::json::parse_error*>(&e)) {
+        text += " at byte " + std::to_string(parse->byte);
+    }
+    return text + ")";
+}
+
 CallAnswer reject(const std::string& text) {
     return CallAnswer{1, dumpJson(nlohmann::json(text)), text};
 }
@@ -54,8 +62,10 @@ Result<std::vector<std::string>> decodeCallArguments(std::string_view argsJson,
     try {
         args = nlohmann::json::parse(argsJson);
     } catch (const nlohmann::json::exception& e) {
-        // A syntax error or a number no double holds ([1e999]).
-        return fail(e.what());
+        // A syntax error or a number no double holds ([1e999]). The parser's
+        // own text quotes what it read last, a password as readily as any
+        // other argument, and the page shows the reason: only where.
+        return fail(unreadableArguments(e));
     }
     if (!args.is_array()) {
         return fail("json: cannot decode " + jsonTypeName(args) + " as an argument list");

@@ -18,7 +18,6 @@ after(async () => { await browser?.close(); });
 // emoji leaves it: no UTF-8 text holds it, so the native side refuses every
 // call that carries it (the call's promise rejects with the reason).
 const BROKEN = 'LONE';
-const BROKEN_REASON = 'surrogate';
 
 // Types `text` into a field, BROKEN standing for the lone half of a pair
 // (made inside the page, so that no transport on the way mends it).
@@ -172,7 +171,9 @@ for (const c of REFUSED) {
         else await page.locator(`#${c.button}`).click();
         const failed = await s.msg(1);
         const shown = await dialogStartingWith(page, `${failed}:`);
-        assert.ok(shown.includes(BROKEN_REASON), `the reason is shown: ${shown}`);
+        assert.ok(shown.length > failed.length + 1, `the reason is shown: ${shown}`);
+        // The reason tells where the text broke, never what was typed there.
+        assert.ok(!shown.includes(PASS), `no password in the dialog: ${shown}`);
 
         await callsSettled(page);
         for (const id of c.kept) assert.equal(await valueOf(page, id), typed[id], `${id} keeps what was typed`);
