@@ -14,9 +14,10 @@ let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-// A text with half of a surrogate pair, as a paste cut in the middle of an
-// emoji leaves it: no UTF-8 text holds it, so the native side refuses every
-// call that carries it (the call's promise rejects with the reason).
+// A text holding half of a surrogate pair (a text cut in the middle of an
+// emoji): no UTF-8 text holds it, so the native side refuses every call that
+// carries it, and the call's promise rejects with the reason. It stands for
+// every refused call: the pages cannot tell them apart.
 const BROKEN = 'LONE';
 
 // Types `text` into a field, BROKEN standing for the lone half of a pair

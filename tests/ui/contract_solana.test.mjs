@@ -43,7 +43,7 @@ async function openTool(page, entry, pageName) {
     await page.locator('#tools').click();
     await page.locator(`#${entry}`).click();
     await page.waitForFunction((name) => getCurrentPage() === name
-        && document.getElementById('page_' + name)?.style.display !== 'none', pageName);
+        && (document.getElementById('page_' + name)?.style.display ?? 'none') !== 'none', pageName);
 }
 
 test('on Solana the deploy page says "not support" on opening and on deploying; code 28 without a folder',
