@@ -115,7 +115,10 @@ Result<AccountPtr> AccountCache::find(const Account& wanted, AmbiguousAddrError*
 void AccountCache::add(const AccountPtr& account) {
     std::lock_guard lock(mu_);
     const std::size_t i = lowerBound(account->GetUrl());
-    if (i < all_.size() && all_[i]->Cmp(*account)) return;
+    // Already there only when it is the same file: another file of the same
+    // address (a copy, or the file under a new name while the old name is
+    // still cached) is an account of its own until its own file goes.
+    if (i < all_.size() && all_[i]->GetUrl().Cmp(account->GetUrl()) == 0 && all_[i]->Cmp(*account)) return;
     all_.insert(all_.begin() + static_cast<std::ptrdiff_t>(i), account);
     byAddr_[account->GetAddress()].push_back(account);
 }
