@@ -1,6 +1,7 @@
 // Key files that reach the key folder from elsewhere (another program, a
 // backup, the user's file manager) and signatures made elsewhere: what the
 // key store lists and decrypts, and what the signature check accepts.
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,8 @@
 #include "accounts/keystore/scrypt_cost.h"
 #include "base/hex.h"
 #include "crypto/keccak.h"
+#include "crypto/secp256k1.h"
+#include "ethchain/eth_chain.h"
 #include "key_test_support.h"
 #include "support/dev_keys.h"
 #include "support/temp_dir.h"
@@ -22,7 +25,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using keytest::unhex;
 using testing::kDevAddress;
+using testing::kDevAddress2;
 using testing::kDevKey;
+using testing::kDevKey2;
 
 const auto kLight = kLightScryptCost;
 
@@ -96,6 +101,96 @@ TEST_F(ForeignKeyFolder, EveryFileOfAnAddressIsListedWhateverItsName) {
         advance();
         EXPECT_EQ(listedPaths(), c.listed) << c.what;
     }
+}
+
+// r || s || v (v the recovery id) over Keccak-256 of the text, as hex.
+std::string signText(const std::string& text, const char* key = kDevKey) {
+    auto signature = crypto::signRecoverable(crypto::keccak256(text), unhex(key));
+    return toHex(*signature);
+}
+
+int verifyCode(const std::string& address, const std::string& text, const std::string& signature) {
+    const nlohmann::json request{{"Address", address}, {"Info", text}, {"Sign", signature}};
+    const auto answer = nlohmann::json::parse(EthChain().SignatureVerify(request.dump()), nullptr, false);
+    return answer.is_object() && answer.contains("Code") ? answer["Code"].get<int>() : -1;
+}
+
+// s replaced by n - s: the mirror signature, which needs the other recovery id.
+std::string mirrored(const std::string& signature, bool flipRecoveryId) {
+    const std::string n = "fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364141";
+    auto s = unhex(signature.substr(64, 64));
+    auto order = unhex(n);
+    int borrow = 0;
+    for (int i = 31; i >= 0; --i) {
+        const int d = order[i] - s[i] - borrow;
+        borrow = d < 0;
+        s[i] = static_cast<std::uint8_t>(d + (borrow ? 256 : 0));
+    }
+    std::string v = signature.substr(128);
+    if (flipRecoveryId) v = v == "00" ? "01" : "00";
+    return signature.substr(0, 64) + toHex(s) + v;
+}
+
+// A signature handed in from outside is answered "valid" (code 0) only
+// when it is the address's signature of exactly that text; everything else
+// answers code 1 and nothing crashes.
+TEST(ForeignSignatures, OnlyTheAddresssOwnSignatureOfTheTextIsValid) {
+    const std::string text = "hello";
+    const std::string good = signText(text);
+    const std::string rs = good.substr(0, 128);
+    const std::string flippedV = rs + (good.substr(128) == "00" ? "01" : "00");
+    const std::string n = "fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364141";
+    struct Case { const char* what; std::string address, text, signature; int code; };
+    const std::vector<Case> cases = {
+        {"own signature", kDevAddress, text, good, 0},
+        {"own signature in capitals", kDevAddress, text, [&] { std::string u = good; for (char& c : u) c = static_cast<char>(std::toupper(c)); return u; }(), 0},
+        {"another text", kDevAddress, "hellO", good, 1},
+        {"another address", kDevAddress2, text, good, 1},
+        {"another key's signature", kDevAddress, text, signText(text, kDevKey2), 1},
+        {"other recovery id", kDevAddress, text, flippedV, 1},
+        {"recovery id 2", kDevAddress, text, rs + "02", 1},
+        {"recovery id 3", kDevAddress, text, rs + "03", 1},
+        {"recovery id 27", kDevAddress, text, rs + "1b", 1},
+        {"recovery id 35", kDevAddress, text, rs + "23", 1},
+        {"high s, same recovery id", kDevAddress, text, mirrored(good, false), 1},
+        // The mirror with its own recovery id is still this key's signature
+        // of this text (other tools accept it too); who signed is what counts.
+        {"high s, its recovery id", kDevAddress, text, mirrored(good, true), 0},
+        {"r zero", kDevAddress, text, std::string(64, '0') + good.substr(64), 1},
+        {"s zero", kDevAddress, text, good.substr(0, 64) + std::string(64, '0') + good.substr(128), 1},
+        {"r the group order", kDevAddress, text, n + good.substr(64), 1},
+        {"s the group order", kDevAddress, text, good.substr(0, 64) + n + good.substr(128), 1},
+        {"all ones", kDevAddress, text, std::string(130, 'f'), 1},
+        {"all zeros", kDevAddress, text, std::string(130, '0'), 1},
+        {"64 bytes", kDevAddress, text, rs, 1},
+        {"66 bytes", kDevAddress, text, good + "00", 1},
+        {"empty", kDevAddress, text, "", 1},
+        {"0x in front", kDevAddress, text, "0x" + good, 1},
+        {"not hex", kDevAddress, text, "zz" + good.substr(2), 1},
+        {"odd length", kDevAddress, text, good.substr(1), 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(verifyCode(c.address, c.text, c.signature), c.code) << c.what;
+}
+
+// The text is hashed whole: bytes after a NUL count, a megabyte is signed
+// like a word, and a text that looks like hex is signed as its characters.
+TEST(ForeignSignatures, TheWholeTextIsSignedAsItsBytes) {
+    const std::string withNul("a\0b", 3);
+    const std::string big(1 << 20, 'x');
+    struct Case { std::string signedText, checkedText; int code; };
+    const std::vector<Case> cases = {
+        {withNul, withNul, 0},
+        {withNul, "a", 1},
+        {big, big, 0},
+        {big, big.substr(1), 1},
+        {"0x1234", "0x1234", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(verifyCode(kDevAddress, c.checkedText, signText(c.signedText)), c.code) << c.checkedText.size();
+    }
+    // "0x1234" is six characters, not the two bytes 12 34.
+    const std::string asBytes = toHex(*crypto::signRecoverable(crypto::keccak256(unhex("1234")), unhex(kDevKey)));
+    EXPECT_EQ(verifyCode(kDevAddress, "0x1234", asBytes), 1);
 }
 
 }  // namespace
