@@ -30,6 +30,11 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
+// Asked by curl about once a second while a request waits, and more often
+// while data flows: a non-zero answer ends the transfer.
+int abandonWhenAsked(void* abandoned, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(abandoned)->load() ? 1 : 0;
+}
 
 void initCurlOnce() {
     static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
@@ -59,9 +64,12 @@ JsonRpcClient::~JsonRpcClient() {
     if (curl_ != nullptr) curl_easy_cleanup(static_cast<CURL*>(curl_));
 }
 
+void JsonRpcClient::abandonAll() { abandoned_.store(true); }
+
 Result<std::string> JsonRpcClient::post(const std::string& body, std::chrono::milliseconds timeout) {
     CURL* curl = static_cast<CURL*>(curl_);
     if (curl == nullptr) return fail("cannot create HTTP client");
+    if (abandoned_.load()) return fail("Post \"" + url_ + "\": the program is closing");
     Body response;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
     headers = curl_slist_append(headers, "Accept: application/json");
@@ -74,6 +82,9 @@ Result<std::string> JsonRpcClient::post(const std::string& body, std::chrono::mi
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abandonWhenAsked);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abandoned_);
     // Only the two schemes a node speaks; no redirect to another host or scheme.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
@@ -91,6 +102,7 @@ Result<std::string> JsonRpcClient::post(const std::string& body, std::chrono::mi
     if (code == CURLE_OPERATION_TIMEDOUT) {
         return fail("Post \"" + url_ + "\": context deadline exceeded");
     }
+    if (code == CURLE_ABORTED_BY_CALLBACK) return fail("Post \"" + url_ + "\": the program is closing");
     if (code != CURLE_OK) return fail("Post \"" + url_ + "\": " + curl_easy_strerror(code));
     if (status < 200 || status >= 300) {
         // A JSON-RPC error body still carries the node's own message.

@@ -1,6 +1,7 @@
 #pragma once
 // JSON-RPC 2.0 over HTTP(S): POST, one reused connection per client,
 // a time limit per request.
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,11 @@ public:
 
     const std::string& url() const { return url_; }
 
+    // The program is ending: every request waiting on a node now, or asked
+    // for later, fails at once (within about a second) instead of holding
+    // the process alive until its limit. Irreversible; safe from any thread.
+    static void abandonAll();
+
 private:
     explicit JsonRpcClient(std::string url);
     [[nodiscard]] Result<std::string> post(const std::string& body, std::chrono::milliseconds timeout);
@@ -40,6 +46,8 @@ private:
     void* curl_ = nullptr;  // CURL*, reused for keep-alive
     std::mutex mutex_;      // one request at a time on the shared handle
     long nextId_ = 1;
+
+    static inline std::atomic<bool> abandoned_{false};
 };
 
 }  // namespace mistrova

@@ -38,3 +38,10 @@ set_tests_properties(window-hostile-page PROPERTIES TIMEOUT 180 LABELS window)
 
 # The demo (make demo) in the real window.
 include(${CMAKE_CURRENT_LIST_DIR}/demo.cmake)
+
+# Closing the window while a call waits on a node that never answers.
+add_test(NAME window-close-during-call
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/close_during_call.sh ${hostile_probe}
+          ${CMAKE_CURRENT_LIST_DIR}/close_during_call.html ${smoke_close}
+          ${CMAKE_CURRENT_BINARY_DIR}/close-during-call)
+set_tests_properties(window-close-during-call PROPERTIES TIMEOUT 240 LABELS window)

@@ -7,6 +7,7 @@
 
 #include "base/diagnostics.h"
 #include "base/secure_bytes.h"
+#include "rpc/json_rpc_client.h"
 #include "shell/bridge_wire.h"
 #include "shell/gtk/engine_policy.h"
 
@@ -161,9 +162,14 @@ void WebWindow::run() {
 // The worker is stopped while this thread still owns the main context: an
 // answer it posts meanwhile is queued for this thread, never run on the
 // worker's own (which would touch the window off the main thread).
+// A call waiting on a node would hold the hidden program alive for up to the
+// request's limit (a minute for a send or an estimate): its node requests
+// are given up, so it ends at once. Key derivation and file writes in
+// progress still run to their end.
 void WebWindow::onClosed() {
     closed_ = true;
     gtk_widget_hide(window_);
+    JsonRpcClient::abandonAll();
     worker_.stop();
     if (running_) {
         running_ = false;
