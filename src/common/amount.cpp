@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <locale.h>
 
 #include "base/decimal.h"
 #include "base/diagnostics.h"
@@ -20,6 +21,13 @@ bool allDigits(const std::string& text) {
         if (c < '0' || c > '9') return false;
     }
     return true;
+}
+
+// The window's toolkit takes the user's locale at start-up, and with it a
+// decimal comma in many languages: numbers are read the same everywhere.
+locale_t numberLocale() {
+    static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
 }
 
 }  // namespace
@@ -40,7 +48,7 @@ bool IsNumber(const std::string& value) {
     const char* begin = value.c_str();
     char* end = nullptr;
     errno = 0;
-    std::strtod(begin, &end);
+    ::strtod_l(begin, &end, numberLocale());
     // Overflow or underflow alone (errno ERANGE) still counts as a number.
     // strtod skips leading white space; a number text may not start with it.
     bool leadingSpace = !value.empty() && std::isspace(static_cast<unsigned char>(value[0]));

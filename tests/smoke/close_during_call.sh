@@ -2,13 +2,16 @@
 # Closing the window while a call waits on a node that never answers: the
 # window goes, and the program ends within seconds with nothing of it left
 # running, instead of living on hidden until the node request gives up.
-# usage: close_during_call.sh <probe> <page.html> <close-window helper> <work folder>
+# Given a locale (say de_DE, with its decimal comma), the program runs in it:
+# the send of 0.5 reaches the node only when the amount is read as written.
+# usage: close_during_call.sh <probe> <page.html> <close-window helper> <work folder> [locale]
 set -uo pipefail
 PROBE=$1
 PAGE=$2
 CLOSE=$3
 WORK=$4
-TEST_NAME="close during a call"
+LOCALE=${5:-}
+TEST_NAME="close during a call${LOCALE:+ in $LOCALE}"
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
@@ -29,6 +32,16 @@ cleanup() {
 trap cleanup EXIT
 start_xvfb "$WORK" 1280x800x24
 
+LOCALE_ENV=()
+if [ -n "$LOCALE" ]; then
+    need_tools localedef
+    # Made here: a test machine has few locales installed.
+    mkdir -p "$WORK/locale"
+    localedef -i "$LOCALE" -f UTF-8 "$WORK/locale/$LOCALE.UTF-8" >"$WORK/localedef.log" 2>&1
+    [ -d "$WORK/locale/$LOCALE.UTF-8" ] || die "could not make the locale $LOCALE"
+    LOCALE_ENV=(LOCPATH="$WORK/locale" LC_ALL="$LOCALE.UTF-8")
+fi
+
 python3 "$(dirname "$0")/hold_node.py" >"$WORK/node.out" 2>"$WORK/node.err" &
 NODE_PID=$!
 for _ in $(seq 100); do [ -s "$WORK/node.out" ] && break; sleep 0.1; done
@@ -38,12 +51,12 @@ sed "s/@PORT@/$PORT/" "$PAGE" >"$WORK/page.html"
 
 # A session of its own: whatever the window starts (the engine's helper
 # processes) belongs to it, so what outlives the program can be seen.
-HOME="$WORK/home" setsid "$PROBE" "$WORK/page.html" >"$WORK/probe.out" 2>"$WORK/probe.err" </dev/null &
+env HOME="$WORK/home" "${LOCALE_ENV[@]}" setsid "$PROBE" "$WORK/page.html" >"$WORK/probe.out" 2>"$WORK/probe.err" </dev/null &
 PROBE_SID=$!
 
 # The send has reached the node and waits for its answer.
 for _ in $(seq 600); do grep -q '^request$' "$WORK/node.out" && break; kill -0 "$PROBE_SID" 2>/dev/null || break; sleep 0.1; done
-grep -q '^request$' "$WORK/node.out" || { tail -20 "$WORK/probe.out" "$WORK/probe.err"; die "the send never reached the node"; }
+grep -q '^request$' "$WORK/node.out" || { tail -n 20 "$WORK/probe.out" "$WORK/probe.err"; die "the send of 0.5 never reached the node"; }
 grep -q '^PROBE-ACCOUNT 0x' "$WORK/probe.out" && ok "an account was made and the send waits on the node" \
     || bad "no account was made: $(grep PROBE "$WORK/probe.out")"
 

@@ -45,3 +45,9 @@ add_test(NAME window-close-during-call
           ${CMAKE_CURRENT_LIST_DIR}/close_during_call.html ${smoke_close}
           ${CMAKE_CURRENT_BINARY_DIR}/close-during-call)
 set_tests_properties(window-close-during-call PROPERTIES TIMEOUT 240 LABELS window)
+# The same in a language with a decimal comma: amounts are still read as written.
+add_test(NAME window-close-during-call-decimal-comma
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/close_during_call.sh ${hostile_probe}
+          ${CMAKE_CURRENT_LIST_DIR}/close_during_call.html ${smoke_close}
+          ${CMAKE_CURRENT_BINARY_DIR}/close-during-call-de de_DE)
+set_tests_properties(window-close-during-call-decimal-comma PROPERTIES TIMEOUT 240 LABELS window)
