@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "rpc/json_rpc_client.h"
@@ -97,6 +99,28 @@ TEST(JsonRpcClient, ANodeThatNeverAnswersTimesOut) {
     EXPECT_NE(result.error().message.find("deadline exceeded"), std::string::npos) << result.error().message;
     // Not a speed assertion: it proves the call returned instead of hanging.
     EXPECT_LT(waited, std::chrono::seconds(30));
+}
+
+// Giving up is for the whole process and for good, so it runs in a child
+// process of its own. The node holds the request; giving up ends it at once
+// instead of at its one-minute ceiling, and a later request never starts.
+int requestsGivenUpWhileWaiting() {
+    HttpTestServer server([](const std::string&) { return HttpReply{200, "", true}; });
+    auto client = *JsonRpcClient::make(server.url());
+    std::thread closing([&server] {
+        while (server.requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        JsonRpcClient::abandonAll();
+    });
+    auto waiting = client->call("eth_estimateGas", json::array());
+    closing.join();
+    auto later = client->call("eth_chainId", json::array());
+    const bool givenUp = !waiting && waiting.error().message.find("closing") != std::string::npos;
+    const bool neverStarted = !later && server.requests().size() == 1;
+    return givenUp && neverStarted ? 0 : 1;
+}
+
+TEST(JsonRpcClientDeathTest, GivingUpEndsAWaitingRequestAndRefusesLaterOnes) {
+    EXPECT_EXIT(std::exit(requestsGivenUpWhileWaiting()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
