@@ -80,7 +80,7 @@ WebWindow::WebWindow(GtkWidget* window, WebKitWebView* view)
     g_object_ref(view_);  // outlives the window even when the display destroys it
 
     // Closing hides the window at once and ends the loop; a call that is
-    // still running finishes before the program ends.
+    // still running finishes, without waiting on a node, before the program ends.
     g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, WebWindow* self) -> gboolean {
                          self->onClosed();
                          return TRUE;
