@@ -16,6 +16,10 @@ std::string dumpCompact(const ordered_json& value) {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// ASCII only: the C library's tolower follows the user's locale, and in
+// Turkish the lower case of 'I' is not 'i'.
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // Exact name first; otherwise the first member whose name matches ignoring
 // ASCII case (old files spell "Crypto" with a capital).
 json::const_iterator findMember(const json& object, const char* name) {
@@ -26,7 +30,7 @@ json::const_iterator findMember(const json& object, const char* name) {
         const std::string& key = it.key();
         if (key.size() == wanted.size() &&
             std::equal(key.begin(), key.end(), wanted.begin(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; })) {
+                       [](char a, char b) { return asciiLower(a) == b; })) {
             return it;
         }
     }

@@ -2,6 +2,9 @@
 // codec's round trips and refusals, and the write-verify-rename storage.
 #include <sys/stat.h>
 
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 
@@ -66,6 +69,43 @@ TEST(KeyFile, PublishedVersion3Vectors) {
         EXPECT_EQ((*key)->GetID(), "3198bc9c-6672-5ab3-d995-4942343ae5b6");
         EXPECT_EQ(errorOf(vectors[kdf].dump(), "wrongpassword"), ErrDecrypt().message) << kdf;
     }
+}
+
+// The window runs in the user's locale, and in Turkish the lower case of
+// 'I' is not 'i': member names written in capitals by another tool are
+// still matched, ignoring ASCII case only.
+TEST(KeyFile, CapitalMemberNamesReadInATurkishLocale) {
+    testing::TempDir dir;
+    const fs::path locales = dir.path() / "locale";
+    fs::create_directories(locales);
+    // Made here: a test machine has few locales installed.
+    const std::string make = "localedef -i tr_TR -f UTF-8 '" + (locales / "tr_TR.UTF-8").string() + "' >/dev/null 2>&1";
+    (void)std::system(make.c_str());
+    ASSERT_TRUE(fs::is_directory(locales / "tr_TR.UTF-8")) << "localedef could not make tr_TR.UTF-8";
+
+    json file = lightKeyFile();
+    json crypto = file["crypto"];
+    crypto["CIPHERPARAMS"] = json{{"IV", crypto["cipherparams"]["iv"]}};
+    crypto["CIPHERTEXT"] = crypto["ciphertext"];
+    crypto["CIPHER"] = crypto["cipher"];
+    crypto["KDFPARAMS"] = crypto["kdfparams"];
+    for (const char* name : {"cipherparams", "ciphertext", "cipher", "kdfparams"}) crypto.erase(name);
+    json capitals = {{"address", file["address"]}, {"CRYPTO", crypto}, {"ID", file["id"]}, {"VERSION", 3}};
+
+    ::setenv("LOCPATH", locales.c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_ALL, "tr_TR.UTF-8"), nullptr);
+    struct BackToC {
+        ~BackToC() {
+            std::setlocale(LC_ALL, "C");
+            ::unsetenv("LOCPATH");
+        }
+    } backToC;
+    ASSERT_NE(std::tolower('I'), 'i') << "the locale does not lower 'I' the Turkish way";
+
+    auto key = DecryptKey(capitals.dump(), "pw", eth::EthChainAdapter());
+    ASSERT_TRUE(key.has_value()) << key.error().message;
+    EXPECT_EQ(toHex((*key)->GetByte().span()), testing::kDevKey);
+    EXPECT_EQ((*key)->GetID(), file["id"].get<std::string>());
 }
 
 // Made by tests/fixtures/make_v1_keyfile.py with Python's scrypt and AES and
