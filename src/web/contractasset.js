@@ -30,11 +30,6 @@ function contractasset_parse(text) {
     return { Code: -1, Msg: text };
 }
 
-// A refused call, or an answer that could not be read.
-function contractasset_report(error) {
-    return gShowFailure(error);
-}
-
 // A label of this page, or the markup's default while none is loaded.
 function contractasset_label(key, fallback) {
     return gGetRes(key) || fallback;
@@ -165,12 +160,12 @@ async function initPage() {
         await gLoadRes();
         await initData();
     } catch (error) {
-        await contractasset_report(error);
+        await gShowFailure(error);
         return;
     }
     // This page's own function: by the time the delay is over another page's
     // script may have replaced the shell's hooks.
-    setTimeout(() => { initContractBalance().catch(contractasset_report); }, 500);
+    setTimeout(() => { initContractBalance().catch(gShowFailure); }, 500);
 }
 
 // Run by the shell whenever the account selector changes on this page.
@@ -183,7 +178,7 @@ async function accountChange() {
     try {
         await initContractBalance();
     } catch (error) {
-        await contractasset_report(error);
+        await gShowFailure(error);
     }
 }
 
@@ -206,7 +201,7 @@ async function contractasset_fun_delete(addressId) {
             if (contractasset_parse(text).Code === 0) await contractasset_reload();
         });
     } catch (error) {
-        await contractasset_report(error);
+        await gShowFailure(error);
     }
 }
 
@@ -254,7 +249,7 @@ async function importContract(addressId, typeId, nameId) {
             showResult(text);
             if (contractasset_parse(text).Code === 0) await contractasset_reload();
         } catch (error) {
-            await contractasset_report(error);
+            await gShowFailure(error);
         }
     });
 }

@@ -246,23 +246,20 @@ async function dataspace_reloadShown(table) {
     if (table && table.isConnected) await loadDataSpace();
 }
 
+// A refused call is shown by gOneCall.
 async function dataspace_fun_show(nameId, contentId) {
     const name = dataspace_nameOf(nameId);
-    let result;
-    try {
-        result = dataspace_parse(await dataspace_withPassword(() => doGetDataItem(dataspace_password(), name)));
-    } catch (error) {
-        await gShowFailure(error);
-        return;
-    }
-    if (result.Code !== 0) {
-        MYDIALOG.ShowDiv(result.Msg);
-        return;
-    }
-    const area = dataspace_byId(contentId);
-    if (!area) return;
-    area.value = result.Msg;
-    g_items.set(name, 1);
+    await gOneCall(null, async () => {
+        const result = dataspace_parse(await dataspace_withPassword(() => doGetDataItem(dataspace_password(), name)));
+        if (result.Code !== 0) {
+            MYDIALOG.ShowDiv(result.Msg);
+            return;
+        }
+        const area = dataspace_byId(contentId);
+        if (!area) return;
+        area.value = result.Msg;
+        g_items.set(name, 1);
+    });
 }
 
 function dataspace_fun_hide(nameId, contentId) {

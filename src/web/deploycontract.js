@@ -29,11 +29,6 @@ function deploycontract_parse(text) {
     return { Code: -1, Msg: text };
 }
 
-// A refused call, or an answer that could not be read.
-function deploycontract_report(error) {
-    return gShowFailure(error);
-}
-
 // ---- the form: one row per constructor input --------------------------------
 
 // An ABI type written out with a tuple's members, "tuple(address,bool)[]",
@@ -178,7 +173,7 @@ async function initPage() {
         deploycontract_fillSelect('binFile', deploycontract_names(await doGetBinFile()), false);
         await deploycontract_loadAbiList();
     } catch (error) {
-        await deploycontract_report(error);
+        await gShowFailure(error);
     }
 }
 
@@ -210,7 +205,7 @@ async function deploycontract_func_abichange() {
         deploycontract_abijson = abi;
         deploycontract_buildForm();
     } catch (error) {
-        await deploycontract_report(error);
+        await gShowFailure(error);
     }
 }
 
@@ -232,7 +227,7 @@ async function deploycontract_fun_estimate() {
             MYDIALOG.ShowDiv(answer.Msg);
         }
     } catch (error) {
-        await deploycontract_report(error);
+        await gShowFailure(error);
     }
 }
 
@@ -262,6 +257,6 @@ async function deploycontract_send() {
         if (answer.Code === 0) await showMsg(34, answer.Msg);
         else MYDIALOG.ShowDiv(answer.Msg);
     } catch (error) {
-        await deploycontract_report(error);
+        await gShowFailure(error);
     }
 }

@@ -33,11 +33,6 @@ function invokecontract_parse(text) {
     return { Code: -1, Msg: text };
 }
 
-// A refused call, or an answer that could not be read.
-function invokecontract_report(error) {
-    return gShowFailure(error);
-}
-
 // A label of this page, or the markup's default while none is loaded.
 function invokecontract_label(key, fallback) {
     return gGetRes(key) || fallback;
@@ -182,7 +177,7 @@ async function loadABI() {
         }
         await changeAbi();
     } catch (error) {
-        await invokecontract_report(error);
+        await gShowFailure(error);
     }
 }
 
@@ -222,7 +217,7 @@ async function changeAbi() {
         });
         changeFunc();
     } catch (error) {
-        await invokecontract_report(error);
+        await gShowFailure(error);
     }
 }
 
@@ -308,7 +303,7 @@ async function invoke() {
             if (invokecontract_isRead(entry)) await invokecontract_read(entry);
             else await invokecontract_send(entry);
         } catch (error) {
-            await invokecontract_report(error);
+            await gShowFailure(error);
         }
     });
 }
@@ -326,7 +321,7 @@ async function invokecontract_fun_estimate() {
             MYDIALOG.ShowDiv(answer.Msg);
         }
     } catch (error) {
-        await invokecontract_report(error);
+        await gShowFailure(error);
     }
 }
 

@@ -7,13 +7,9 @@ async function initPage() {
     await gLoadRes();
 }
 
-// A refused call is shown (gShowFailure); the text area keeps what it had.
-async function queryByHash() {
-    try {
-        await querytx_query();
-    } catch (error) {
-        await gShowFailure(error);
-    }
+// A refused call is shown by gOneCall; the text area keeps what it had.
+function queryByHash() {
+    return gOneCall(null, querytx_query);
 }
 
 async function querytx_query() {

@@ -65,12 +65,9 @@ async function signature_runSign() {
     if (area) area.value = String(result.Msg);
 }
 
-async function verify() {
-    try {
-        await signature_runVerify();
-    } catch (error) {
-        await gShowFailure(error);
-    }
+// A refused call is shown by gOneCall.
+function verify() {
+    return gOneCall(null, signature_runVerify);
 }
 
 async function signature_runVerify() {

@@ -109,16 +109,11 @@ async function transfer_fill() {
     await transfer_fillFee(turn);
 }
 
-// A refused call, or an answer that could not be read.
-function transfer_report(error) {
-    return gShowFailure(error);
-}
-
 async function transfer_refresh() {
     try {
         await transfer_fill();
     } catch (error) {
-        await transfer_report(error);
+        await gShowFailure(error);
     }
 }
 
@@ -157,6 +152,6 @@ async function transfer_send() {
         if (!answer) await showMsg(27);
         else MYDIALOG.ShowDiv(transfer_parse(answer).Msg);
     } catch (error) {
-        await transfer_report(error);
+        await gShowFailure(error);
     }
 }
