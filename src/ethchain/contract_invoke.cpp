@@ -25,20 +25,26 @@ bool scaledInput(const std::string& abiFile, const std::string& funcName, const 
 }
 
 // The argument texts of an invocation, amounts of the built-in token ABI
-// moved from whole tokens to base units by the token's decimals.
+// moved from whole tokens to base units by the token's decimals (read once).
+// Without a count that can be trusted nothing is sent: "5" must never go out
+// as five base units.
 ethchain::Answered<std::vector<std::string>> invocationTexts(const abi::Function& function,
                                                              std::vector<std::string> texts,
                                                              const std::string& abiFile, const std::string& from,
-                                                             const std::string& conAddr) {
+                                                             const crypto::Address20& contract) {
+    std::optional<unsigned> decimals;
     for (std::size_t i = 0; i < function.inputs.size(); ++i) {
         const abi::Param& input = function.inputs[i];
         diag(function.name);
         diag(input.typeText);
         diag(texts[i]);
         if (!scaledInput(abiFile, function.name, input)) continue;
-        const int decimals = ethchain::getDecimals(from, conAddr);
-        if (!ethchain::scalesAmounts(decimals)) continue;
-        auto scaled = ToSmall(decimals, texts[i]);
+        if (!decimals) {
+            auto read = ethchain::tokenDecimals(from, contract);
+            if (!read) return std::unexpected(read.error());
+            decimals = *read;
+        }
+        auto scaled = ToSmall(static_cast<int>(*decimals), texts[i]);
         if (!scaled) return std::unexpected(GetResult(1, scaled.error().message));
         diag("change:" + *scaled);
         texts[i] = std::move(*scaled);
@@ -84,7 +90,7 @@ std::string EthChain::InvokeContract(const std::string& from, const std::string&
     auto info = ethchain::getChainInfo(node, accounts::eth::parseAddressLenient(from));
     if (!info) return GetResult(14, info.error().message);
 
-    auto scaled = invocationTexts(*function, texts.value_or(std::vector<std::string>{}), abiFile, from, conAddr);
+    auto scaled = invocationTexts(*function, texts.value_or(std::vector<std::string>{}), abiFile, from, *contract);
     if (!scaled) return scaled.error();
     auto values = ethchain::argumentValues(function->inputs, *scaled, ethchain::AddressReading::Strict);
     if (!values) return GetResult(24, values.error().message);

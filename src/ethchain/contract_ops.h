@@ -24,8 +24,8 @@ using contracts::argumentTexts;
     return contracts::loadContractAbi(abiFile, {"ERC20", "ERC721"});
 }
 
-// Of the functions named name: the one with as many inputs as there are
-// texts, else the first in ABI order; null when none has that name.
+// Of the functions named name: the first in ABI order with as many inputs as
+// there are texts, else the first of them all; null when none has that name.
 [[nodiscard]] const abi::Function* chooseFunction(const abi::ContractAbi& abi, const std::string& name,
                                                   std::size_t textCount);
 
@@ -40,20 +40,21 @@ using contracts::argumentTexts;
                                                              AddressReading addresses);
 
 // The output texts of a read (ReadContract without its envelope), or the
-// answer of its failure.
+// answer of its failure. Addresses are read strictly: a contract address
+// that does not parse answers 19 before the node is asked, an argument 24.
 [[nodiscard]] Answered<std::vector<std::string>> readContractTexts(const std::string& from, const std::string& to,
                                                                    const std::string& abiFile,
                                                                    const std::string& funcName,
                                                                    const std::string& paremters);
 
-// The token's decimals read through the built-in "ERC20" ABI, or -1.
-[[nodiscard]] int getDecimals(const std::string& ownerAddr, const std::string& cantract);
+// The token's decimals read through the built-in "ERC20" ABI: 0 to 255, the
+// range the token standard gives them. A failed read, an empty or undecodable
+// answer or a larger number is the answer of a failed read (25): an amount is
+// never left in base units because the count could not be had.
+[[nodiscard]] Answered<unsigned> tokenDecimals(const std::string& ownerAddr, const crypto::Address20& contract);
 
 // Gas price × gas as ether text; a product beyond 256 bits (a hostile
 // price) fails instead of wrapping around to a small fee.
 [[nodiscard]] Result<std::string> feeInEther(const ethtypes::U256& price, std::uint64_t gas);
-
-// Decimals that amounts are scaled by; any other count leaves them as typed.
-[[nodiscard]] inline bool scalesAmounts(int decimals) { return decimals >= 1 && decimals <= 19; }
 
 }  // namespace mistrova::ethchain

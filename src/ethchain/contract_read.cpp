@@ -24,12 +24,38 @@ bool scaledOutput(const std::string& abiFile, const std::string& funcName) {
     return abiFile == "ERC20" && names.contains(funcName);
 }
 
+// The token standard declares decimals as uint8.
+constexpr unsigned kMostDecimals = 255;
+
+// eth_call of an encoded call within the read limit, its outputs decoded.
+// Every failure is the read's answer; detail names what was read when it is
+// not the function the page asked for.
+Answered<std::vector<abi::Value>> callOutputs(const std::string& from, const crypto::Address20& contract,
+                                              const abi::Function& function, ethtypes::Bytes call,
+                                              const std::string& detail) {
+    auto client = GetEthConnection();
+    if (!client) return std::unexpected(GetResult(1));
+    CallMsg msg;
+    msg.from = accounts::eth::parseAddressLenient(from);
+    msg.to = contract;
+    msg.data = std::move(call);
+    auto returned = EthNode(client).callContract(msg, Deadline::after(G_Timeout));
+    if (!returned) return std::unexpected(GetResult(25, detail + returned.error().message));
+    if (returned->empty()) return std::unexpected(GetResult(25, detail + "result null"));
+    auto outputs = function.decodeOutputs(*returned);
+    if (!outputs) return std::unexpected(GetResult(25, detail + outputs.error().message));
+    return std::move(*outputs);
+}
+
 }  // namespace
 
 Answered<std::vector<std::string>> readContractTexts(const std::string& from, const std::string& to,
                                                      const std::string& abiFile, const std::string& funcName,
                                                      const std::string& paremters) {
-    const crypto::Address20 contract = accounts::eth::parseAddressLenient(to);
+    // A damaged contract address would ask another address (or none) and
+    // show its silence as a balance.
+    auto contract = accounts::eth::parseAddressStrict(to);
+    if (!contract) return std::unexpected(GetResult(19, contract.error().message));
     auto abi = loadContractAbi(abiFile);
     if (!abi) return std::unexpected(abi.error());
     const auto texts = argumentTexts(paremters);
@@ -39,41 +65,49 @@ Answered<std::vector<std::string>> readContractTexts(const std::string& from, co
     if (auto counted = checkArgumentCount(function->inputs, texts); !counted) {
         return std::unexpected(GetResult(24, counted.error().message));
     }
-    auto values = argumentValues(function->inputs, texts.value_or(std::vector<std::string>{}), AddressReading::Lenient);
+    // Strict as for a transaction: "balanceOf" of a mistyped owner must be an
+    // error, not the zero balance of some other address.
+    auto values = argumentValues(function->inputs, texts.value_or(std::vector<std::string>{}), AddressReading::Strict);
     if (!values) return std::unexpected(GetResult(24, values.error().message));
     auto call = function->encodeCall(*values);
     if (!call) return std::unexpected(GetResult(24, call.error().message));
 
-    auto client = GetEthConnection();
-    if (!client) return std::unexpected(GetResult(1));
-    CallMsg msg;
-    msg.from = accounts::eth::parseAddressLenient(from);
-    msg.to = contract;
-    msg.data = std::move(*call);
-    auto returned = EthNode(client).callContract(msg, Deadline::after(G_Timeout));
-    if (!returned) return std::unexpected(GetResult(25, returned.error().message));
-    if (returned->empty()) return std::unexpected(GetResult(25, "result null"));
-    auto outputs = function->decodeOutputs(*returned);
-    if (!outputs) return std::unexpected(GetResult(25, outputs.error().message));
+    auto outputs = callOutputs(from, *contract, *function, std::move(*call), "");
+    if (!outputs) return std::unexpected(outputs.error());
+    std::optional<unsigned> decimals;
+    if (scaledOutput(abiFile, funcName)) {
+        auto read = tokenDecimals(from, *contract);
+        if (!read) return std::unexpected(read.error());
+        decimals = *read;
+    }
 
     std::vector<std::string> result;
     for (const abi::Value& value : *outputs) {
         std::string text = valueToString(value);
         diag(text);
-        if (scaledOutput(abiFile, funcName)) {
-            if (const int decimals = getDecimals(from, to); scalesAmounts(decimals)) text = ToBig(decimals, text);
-        }
+        if (decimals) text = ToBig(static_cast<int>(*decimals), text);
         result.push_back(std::move(text));
     }
     return result;
 }
 
-int getDecimals(const std::string& ownerAddr, const std::string& cantract) {
-    auto texts = readContractTexts(ownerAddr, cantract, "ERC20", "decimals", "");
-    if (!texts || texts->empty()) return -1;
-    auto decimals = parseSignedDecimal(texts->front());
-    if (!decimals || *decimals < -1 || *decimals > 1000) return -1;
-    return static_cast<int>(*decimals);
+Answered<unsigned> tokenDecimals(const std::string& ownerAddr, const crypto::Address20& contract) {
+    const std::string detail = "the token's decimals: ";
+    auto abi = loadContractAbi("ERC20");
+    if (!abi) return std::unexpected(abi.error());
+    const abi::Function* function = chooseFunction(*abi, "decimals", 0);
+    if (function == nullptr) return std::unexpected(GetResult(1));
+    auto call = function->encodeCall({});
+    if (!call) return std::unexpected(GetResult(24, call.error().message));
+    auto outputs = callOutputs(ownerAddr, contract, *function, std::move(*call), detail);
+    if (!outputs) return std::unexpected(outputs.error());
+
+    const BigInteger* count = outputs->empty() ? nullptr : std::get_if<BigInteger>(&outputs->front().data);
+    if (count == nullptr) return std::unexpected(GetResult(25, detail + "no number"));
+    if (*count > kMostDecimals) {
+        return std::unexpected(GetResult(25, detail + count->str() + " is more than " + std::to_string(kMostDecimals)));
+    }
+    return static_cast<unsigned>(*count);
 }
 
 }  // namespace ethchain
