@@ -247,22 +247,20 @@ TEST_F(Contracts, RegistryPerNetwork) {
     EXPECT_EQ(listed()["contracts"][0]["address"], token);
     EXPECT_EQ(call("doDeleteContract", {upper}), R"({"Code":0,"Msg":"Success"})");  // already gone
 
-    // "Other" has no built-in ABI: the name is the returned bytes, undecoded.
+    // "Other" has no built-in ABI: the string the contract returns is still decoded.
     EXPECT_EQ(import("Other", upper, ""), R"({"Code":0,"Msg":"Success"})");
-    json raw = anvil.rpc("eth_call", {{{"to", token}, {"input", "0x06fdde03"}}, "latest"});
-    std::vector<std::uint8_t> bytes = *fromHexPrefixed(raw.get<std::string>());
     json other = listed()["contracts"][0];  // "0X…" sorts before "0x…"
     EXPECT_EQ(other["address"], upper);
-    EXPECT_EQ(other["name"], std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(other["name"], "Test Token");
 
     EXPECT_EQ(envelope("doImportContract", {"[1]"})["Code"], 19);
     EXPECT_EQ(envelope("doImportContract", {R"({"name":5})"})["Code"], 19);
 
     // Without a node the entry is stored with an empty name.
     configure({{"ethAddress", ""}});
-    EXPECT_EQ(import("ERC20", "0xabc", ""), R"({"Code":0,"Msg":"Success"})");
+    EXPECT_EQ(import("ERC20", kNoCode, ""), R"({"Code":0,"Msg":"Success"})");
     EXPECT_EQ(listed()["contracts"].size(), 3u);
-    EXPECT_EQ(listed()["contracts"][2], json::parse(R"({"type":"ERC20","address":"0xabc","name":""})"));  // keys sort 0X, 0x5, 0xa
+    EXPECT_EQ(listed()["contracts"][0], json({{"type", "ERC20"}, {"address", kNoCode}, {"name", ""}}));  // 0x0… sorts first
 }
 
 TEST_F(Contracts, ReadsScaleOnlyWithTheBuiltInTokenAbi) {
@@ -330,9 +328,8 @@ TEST_F(Contracts, InvokeTransfersScaledAmountsAndBools) {
               json({{"Code", 0}, {"Msg", json({kDevAddress}).dump()}}).dump());
     EXPECT_EQ(call("doGetContractBalance", {"ERC721", nft, kDevAddress}),
               json({{"Code", 0}, {"Msg", json({{"Address", kDevAddress}, {"Balance", "1"}}).dump()}}).dump());
-    // No decimals() to read: the built-in token ABI reads the count unscaled.
-    EXPECT_EQ(call("doReadContract", {kDevAddress, nft, "ERC20", "balanceOf", json({kDevAddress}).dump()}),
-              R"({"Code":0,"Msg":"[\"1\"]"})");
+    // No decimals() to read: the built-in token ABI shows no amount rather than base units.
+    EXPECT_EQ(envelope("doReadContract", {kDevAddress, nft, "ERC20", "balanceOf", json({kDevAddress}).dump()})["Code"], 25);
 }
 
 TEST_F(Contracts, InvokeEstimateIsUnscaled) {
