@@ -6,8 +6,10 @@
 // kilobytes into millions of values.
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "abi/codec.h"
+#include "abi/sizes.h"
 
 namespace mistrova::abi {
 namespace {
@@ -30,9 +32,9 @@ public:
     explicit Decoder(std::span<const std::uint8_t> data) : data_(data), budget_(data.size()) {}
 
     Result<Value::List> tuple(const Members& types, std::size_t start) {
-        std::size_t headSize = 0;
-        for (std::size_t i = 0; i < types.count; ++i) headSize += types[i].headSize();
-        if (start > data_.size() || headSize > data_.size() - start) return fail("data too short");
+        auto heads = headSizes(types);
+        if (!heads) return fail(heads.error());
+        if (start > data_.size() || heads->total > data_.size() - start) return fail("data too short");
         Value::List values;
         values.reserve(types.count);
         std::size_t headPos = start;
@@ -50,12 +52,43 @@ public:
             }
             if (!value) return fail(value.error());
             values.push_back(std::move(*value));
-            headPos += type.headSize();
+            headPos += heads->of(i);  // stays within the head checked above
         }
         return values;
     }
 
 private:
+    // The head size of each member (one for all elements of an array) and
+    // of them all together.
+    struct HeadSizes {
+        std::vector<std::size_t> each;
+        bool repeated = false;
+        std::size_t total = 0;
+        std::size_t of(std::size_t i) const { return each[repeated ? 0 : i]; }
+    };
+
+    // A total beyond what a size can hold (only a type built by hand, not
+    // one read from text, can have one) is refused, never wrapped.
+    static Result<HeadSizes> headSizes(const Members& types) {
+        HeadSizes heads;
+        heads.repeated = types.repeated != nullptr;
+        const std::span<const Type> distinct = heads.repeated ? std::span<const Type>(types.repeated, 1) : types.types;
+        for (const Type& type : distinct) {
+            auto head = type.headSize();
+            if (!head) return fail(head.error());
+            auto sum = addSizes(heads.total, *head);
+            if (!sum) return fail("type too large: " + type.canonical().substr(0, 64));
+            heads.each.push_back(*head);
+            heads.total = *sum;
+        }
+        if (heads.repeated) {
+            auto total = multiplySizes(types.count, heads.total);
+            if (!total) return fail("type too large: " + types.repeated->canonical().substr(0, 64));
+            heads.total = *total;
+        }
+        return heads;
+    }
+
     Status charge(std::size_t bytes) {
         if (bytes > budget_) return fail("data refers to its own parts more than once");
         budget_ -= bytes;
@@ -120,8 +153,10 @@ private:
                 auto count = sizeAt(pos, "length");
                 if (!count) return fail(count.error());
                 const std::size_t start = pos + 32;
+                auto elementHead = type.element().headSize();
+                if (!elementHead) return fail(elementHead.error());
                 // Every element takes at least its head: more than fit is a lie.
-                if (*count > (data_.size() - start) / type.element().headSize()) {
+                if (*elementHead == 0 || *count > (data_.size() - start) / *elementHead) {
                     return fail("length points outside the data");
                 }
                 auto list = tuple(Members{{}, &type.element(), *count}, start);

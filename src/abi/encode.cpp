@@ -2,6 +2,8 @@
 // the tails of its dynamic members.
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "abi/codec.h"
 
@@ -49,28 +51,35 @@ struct Members {
     const Type& operator[](std::size_t i) const { return repeated != nullptr ? *repeated : types[i]; }
 };
 
+// The head is built as the values are encoded, never sized from the types
+// beforehand: a type may declare megabytes of head, and a value that does
+// not match it must be refused before that room is taken.
 Status encodeTuple(const Members& types, std::span<const Value> values, Bytes& out) {
     if (values.size() != types.count) {
         return fail(std::to_string(values.size()) + " values for " + std::to_string(types.count) + " types");
     }
-    std::size_t headSize = 0;
-    for (std::size_t i = 0; i < types.count; ++i) headSize += types[i].headSize();
-    const std::size_t start = out.size();
-    out.resize(start + headSize, 0);
-    std::size_t headPos = start;
+    Bytes head;
+    Bytes tail;
+    // Where each dynamic member's offset goes in the head, and where its
+    // encoding starts in the tail.
+    std::vector<std::pair<std::size_t, std::size_t>> offsets;
     for (std::size_t i = 0; i < types.count; ++i) {
         if (types[i].isDynamic()) {
-            const Word offset = sizeWord(out.size() - start);
-            std::copy(offset.begin(), offset.end(), out.begin() + static_cast<std::ptrdiff_t>(headPos));
-            if (auto tail = encodeInto(types[i], values[i], out); !tail) return tail;
-            headPos += 32;
+            offsets.emplace_back(head.size(), tail.size());
+            head.resize(head.size() + 32, 0);
+            if (auto encoded = encodeInto(types[i], values[i], tail); !encoded) return encoded;
         } else {
-            Bytes head;
             if (auto encoded = encodeInto(types[i], values[i], head); !encoded) return encoded;
-            std::copy(head.begin(), head.end(), out.begin() + static_cast<std::ptrdiff_t>(headPos));
-            headPos += head.size();
         }
     }
+    // Offsets count from the start of the head; both parts are in memory,
+    // so their sizes add without overflow.
+    for (const auto& [at, inTail] : offsets) {
+        const Word offset = sizeWord(head.size() + inTail);
+        std::copy(offset.begin(), offset.end(), head.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    append(out, head);
+    append(out, tail);
     return {};
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "abi/sizes.h"
+
 namespace mistrova::abi {
 namespace {
 
@@ -72,12 +74,18 @@ std::size_t depthOf(const Type& type) {
     return deepest + 1;
 }
 
+// Every static part must fit the size limit, also one held inside a dynamic
+// type ("uint256[65536][65536][]"): the decoder divides and adds by the
+// head sizes of the elements it reads.
+bool sizesFit(const Type& type) {
+    if (!type.isDynamic()) return type.headSize().has_value();
+    return std::all_of(type.components.begin(), type.components.end(), sizesFit);
+}
+
 // Depth and static size limits, checked once on every type we build.
 Result<Type> checked(Type type, std::string_view whole) {
     if (depthOf(type) > kMaxTypeDepth) return fail("type nested too deeply: " + std::string(whole.substr(0, 64)));
-    if (!type.isDynamic() && type.headSize() > kMaxStaticSize) {
-        return fail("type too large: " + std::string(whole.substr(0, 64)));
-    }
+    if (!sizesFit(type)) return fail("type too large: " + std::string(whole.substr(0, 64)));
     return type;
 }
 
@@ -161,15 +169,24 @@ bool Type::isDynamic() const {
     }
 }
 
-std::size_t Type::headSize() const {
+Result<std::size_t> Type::headSize() const {
     if (isDynamic()) return 32;
-    if (kind == Kind::FixedArray) return size * element().headSize();
-    if (kind == Kind::Tuple) {
-        std::size_t total = 0;
-        for (const Type& t : components) total += t.headSize();
-        return total;
+    std::optional<std::size_t> total = 32;
+    if (kind == Kind::FixedArray) {
+        auto element = this->element().headSize();
+        if (!element) return element;
+        total = multiplySizes(size, *element);
+    } else if (kind == Kind::Tuple) {
+        total = 0;
+        for (const Type& t : components) {
+            auto member = t.headSize();
+            if (!member) return member;
+            total = addSizes(*total, *member);
+            if (!total || *total > kMaxStaticSize) break;
+        }
     }
-    return 32;
+    if (!total || *total > kMaxStaticSize) return fail("type too large: " + canonical().substr(0, 64));
+    return *total;
 }
 
 Result<Type> parseTypeName(std::string_view text) {

@@ -15,7 +15,8 @@ namespace mistrova::abi {
 inline constexpr std::size_t kMaxTypeDepth = 32;
 // Longest fixed array length accepted (T[k]).
 inline constexpr std::size_t kMaxFixedArrayLength = 65536;
-// Largest head a static type may take, in bytes.
+// Largest head a static type may take, in bytes; every static part of a
+// type, also one inside a dynamic type, is held to it.
 inline constexpr std::size_t kMaxStaticSize = std::size_t{1} << 24;
 
 struct Type {
@@ -42,7 +43,9 @@ struct Type {
     // Encoded in the tail behind an offset (bytes, string, T[], and anything holding one).
     [[nodiscard]] bool isDynamic() const;
     // Bytes the type takes in its enclosing head: 32 for a dynamic type.
-    [[nodiscard]] std::size_t headSize() const;
+    // Fails for a static type larger than kMaxStaticSize, at any depth of
+    // its nesting (the products are checked, never wrapped).
+    [[nodiscard]] Result<std::size_t> headSize() const;
     [[nodiscard]] bool isComposite() const {
         return kind == Kind::FixedArray || kind == Kind::Array || kind == Kind::Tuple;
     }
