@@ -151,6 +151,18 @@ TEST_P(LyingSolNode, ANodeCannotChooseWhoIsPaidOrMintedTo) {
     }
     EXPECT_EQ(amountOf(receiverAccount), 107u);
     EXPECT_EQ(amountOf(associated(payer)), 900u);
+
+    // A balance shows the associated account when the node lists it, ahead
+    // of whatever the node lists first.
+    const json forged = forgedEntry(receiver);
+    proxy.setRewrite([&](const std::string& method, const json& params, json& answer) {
+        if (method != "getTokenAccountsByOwner" || params[0] != receiver) return;
+        answer["result"]["value"].insert(answer["result"]["value"].begin(), forged);
+    });
+    EXPECT_EQ(call("doReadContract", {payer, mint, "SPL", "getTokenAccount", json({receiver}).dump()}),
+              (json{{"Code", 0}, {"Msg", json({receiverAccount, mint, receiver, "107"}).dump()}}));
+    EXPECT_EQ(call("doGetContractBalance", {"SPL", mint, receiver})["Msg"],
+              json({{"Address", receiver}, {"Balance", "107"}}).dump());
 }
 
 // The sending account is the payer's own associated account: a listing
