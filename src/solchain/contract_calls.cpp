@@ -11,6 +11,7 @@
 #include "common/json_text.h"
 #include "common/msg.h"
 #include "common/res_balance.h"
+#include "solchain/abi_choice.h"
 #include "solchain/sol_chain.h"
 #include "solchain/token_functions.h"
 
@@ -37,14 +38,9 @@ Answered<abi::ContractAbi> loadAbi(const std::string& abiFile) { return contract
 Answered<TokenCall> checkedCall(const std::string& abiFile, const std::string& funcName, const std::string& param) {
     auto abi = loadAbi(abiFile);
     if (!abi) return std::unexpected(abi.error());
-    const std::vector<const abi::Function*> named = abi->byName(funcName);
-    if (named.empty()) return std::unexpected(GetResult(1));
     std::vector<std::string> params = parameterTexts(param);
-    // Of overloads, the one taking as many parameters as were given.
-    const abi::Function* function = named.front();
-    for (const abi::Function* candidate : named) {
-        if (candidate->inputs.size() == params.size()) function = candidate;
-    }
+    const abi::Function* function = solchain::functionTaking(*abi, funcName, params.size());
+    if (function == nullptr) return std::unexpected(GetResult(1));
     if (params.size() != function->inputs.size()) return std::unexpected(GetResult(19));
     return TokenCall{funcName, std::move(params)};
 }

@@ -63,15 +63,13 @@ Result<tx::Hash> SolNode::latestBlockhash() const {
     return *hash;
 }
 
-Result<tx::Signature> SolNode::sendTransaction(std::span<const std::uint8_t> wire) const {
+Result<std::string> SolNode::sendTransaction(std::span<const std::uint8_t> wire) const {
     const std::string method = "sendTransaction";
     const json options = {{"encoding", "base64"}, {"skipPreflight", false}};
     auto answer = call(method, json::array({tx::base64Encode(wire), options}));
     if (!answer) return fail(answer.error());
     if (!answer->is_string()) return fail(method + ": the answer is not a signature text");
-    auto signature = tx::parseSignature(answer->get<std::string>());
-    if (!signature) return fail(Error::wrap(method, signature.error()));
-    return *signature;
+    return answer->get<std::string>();
 }
 
 Result<std::uint64_t> SolNode::balance(const tx::PublicKey& account) const {

@@ -38,8 +38,9 @@ public:
     [[nodiscard]] Result<tx::Hash> latestBlockhash() const;
     // sendTransaction of the serialised, signed transaction, Base64, with
     // preflight: the node simulates it first and refuses a failing one.
-    // Answers the signature the node reports.
-    [[nodiscard]] Result<tx::Signature> sendTransaction(std::span<const std::uint8_t> wire) const;
+    // Answers the text the node reports, unchecked (it should be the
+    // transaction's first signature); an answer that is not a text fails.
+    [[nodiscard]] Result<std::string> sendTransaction(std::span<const std::uint8_t> wire) const;
     // getBalance with commitment "confirmed", in lamports.
     [[nodiscard]] Result<std::uint64_t> balance(const tx::PublicKey& account) const;
     // getTransaction with "maxSupportedTransactionVersion" 0, the node's

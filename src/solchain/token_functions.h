@@ -24,17 +24,20 @@ struct TokenFailure {
 // "null", supply, decimals, "true"/"false" initialised, freeze authority or
 // "null"].
 [[nodiscard]] Result<std::vector<std::string>> mintInfo(const SolNode& node, const tx::PublicKey& mint);
-// [amount] of the owner's first token account of the mint.
+// [amount] of the owner's token account of the mint: the associated one
+// when the node lists it, else the first listed.
 [[nodiscard]] Result<std::vector<std::string>> balanceOf(const SolNode& node, const tx::PublicKey& mint,
                                                          const tx::PublicKey& owner);
-// [token account, mint, owner, amount] of the owner's first token account.
+// [token account, mint, owner, amount] of that same account.
 [[nodiscard]] Result<std::vector<std::string>> getTokenAccount(const SolNode& node, const tx::PublicKey& owner,
                                                                const tx::PublicKey& mint);
 // [token account, mint, owner, amount] of a given token account of the mint.
 [[nodiscard]] Result<std::vector<std::string>> balanceOfAccount(const SolNode& node, const tx::PublicKey& mint,
                                                                 const tx::PublicKey& account);
 
-// The writes answer the transaction's signature (Base58). The payer signs
+// The writes answer the transaction's own signature (Base58), whatever
+// the node answers. transfer and mintTo use only the owners' associated
+// token accounts of the mint's program. The payer signs
 // with pass; it is the owner of the source (transfer), the mint authority
 // (mintTo) or who pays for the new account (createTokenAccount).
 [[nodiscard]] Result<std::string> transfer(const SolNode& node, const tx::PublicKey& mint, const tx::PublicKey& from,

@@ -35,14 +35,14 @@ Result<std::vector<std::string>> mintInfo(const SolNode& node, const tx::PublicK
 
 Result<std::vector<std::string>> balanceOf(const SolNode& node, const tx::PublicKey& mint,
                                            const tx::PublicKey& owner) {
-    auto listed = firstTokenAccount(node, owner, mint, GetMsgByCode(kAccountNotExist));
+    auto listed = shownTokenAccount(node, owner, mint, GetMsgByCode(kAccountNotExist));
     if (!listed) return fail(listed.error());
     return std::vector<std::string>{std::to_string(listed->record.amount)};
 }
 
 Result<std::vector<std::string>> getTokenAccount(const SolNode& node, const tx::PublicKey& owner,
                                                  const tx::PublicKey& mint) {
-    auto listed = firstTokenAccount(node, owner, mint, GetMsgByCode(kAccountNotExist));
+    auto listed = shownTokenAccount(node, owner, mint, GetMsgByCode(kAccountNotExist));
     if (!listed) return fail(listed.error());
     return accountTexts(listed->address, listed->record);
 }

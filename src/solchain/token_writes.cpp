@@ -1,6 +1,7 @@
 // Transfers, associated token accounts and minting.
 #include "base/diagnostics.h"
 #include "common/msg.h"
+#include "solchain/send_tx.h"
 #include "solchain/sign_tx.h"
 #include "solchain/spl/program_ids.h"
 #include "solchain/spl/token_amount.h"
@@ -12,7 +13,7 @@ namespace mistrova::solchain {
 namespace {
 
 // One instruction in a transaction paid and signed by payer, then sent;
-// answers the signature. Nothing is sent when signing fails.
+// answers the transaction's own signature. Nothing is sent when signing fails.
 Result<std::string> sendSigned(const SolNode& node, const tx::Instruction& instruction, const tx::PublicKey& payer,
                                const std::string& pass) {
     auto blockhash = node.latestBlockhash();
@@ -21,12 +22,8 @@ Result<std::string> sendSigned(const SolNode& node, const tx::Instruction& instr
     if (!unsignedTx) return fail(unsignedTx.error());
     auto signedTx = signTx(tx::toBase58(payer), pass, std::move(*unsignedTx));
     if (!signedTx) return fail(signedTx.error());
-    auto wire = tx::serializeTransaction(*signedTx);
-    if (!wire) return fail(wire.error());
     diag("send tx:");
-    auto signature = node.sendTransaction(*wire);
-    if (!signature) return fail(signature.error());
-    return tx::toBase58(*signature);
+    return sendSignedTransaction(node, *signedTx);
 }
 
 // The program that owns the mint: its accounts and instructions belong there.
@@ -41,22 +38,20 @@ Result<tx::PublicKey> mintProgram(const SolNode& node, const tx::PublicKey& mint
 
 }  // namespace
 
-// The receiver's token account is never made here: a transfer to an owner
+// Both token accounts are the owners' associated accounts, derived here
+// from the mint's program: the node's listing only confirms they exist, so
+// a node cannot name another account to pay or to spend from. The
+// receiver's token account is never made here: a transfer to an owner
 // without one fails before anything is signed.
 Result<std::string> transfer(const SolNode& node, const tx::PublicKey& mint, const tx::PublicKey& from,
                              const tx::PublicKey& to, std::uint64_t amount, const std::string& pass) {
-    auto source = firstTokenAccount(node, from, mint, "from owner dont have token account");
+    auto program = mintProgram(node, mint);
+    if (!program) return fail(program.error());
+    auto source = associatedTokenAccount(node, from, mint, *program, "from owner dont have token account");
     if (!source) return fail(source.error());
-    auto destination = firstTokenAccount(node, to, mint, "to owner dont have token account");
+    auto destination = associatedTokenAccount(node, to, mint, *program, "to owner dont have token account");
     if (!destination) return fail(destination.error());
-    // Accounts of one mint belong to one token program: the source's program
-    // could not write a destination the node lists under the other one.
-    if (destination->program != source->program) {
-        return fail("the receiver's token account " + tx::toBase58(destination->address) + " belongs to " +
-                    spl::tokenProgramName(destination->program) + ", the sending account to " +
-                    spl::tokenProgramName(source->program));
-    }
-    auto instruction = spl::tokenTransfer(source->program, source->address, destination->address, from, amount);
+    auto instruction = spl::tokenTransfer(*program, source->address, destination->address, from, amount);
     if (!instruction) return fail(instruction.error());
     return sendSigned(node, *instruction, from, pass);
 }
@@ -72,11 +67,14 @@ Result<std::string> createTokenAccount(const SolNode& node, const tx::PublicKey&
     return sendSigned(node, *instruction, payer, pass);
 }
 
+// Mints to the owner's associated account only, as transfer pays.
 Result<std::string> mintTo(const SolNode& node, const tx::PublicKey& mint, const tx::PublicKey& owner,
                            const tx::PublicKey& payer, std::uint64_t amount, const std::string& pass) {
-    auto destination = firstTokenAccount(node, owner, mint, "to owner dont have token account");
+    auto program = mintProgram(node, mint);
+    if (!program) return fail(program.error());
+    auto destination = associatedTokenAccount(node, owner, mint, *program, "to owner dont have token account");
     if (!destination) return fail(destination.error());
-    auto instruction = spl::tokenMintTo(destination->program, mint, destination->address, payer, amount);
+    auto instruction = spl::tokenMintTo(*program, mint, destination->address, payer, amount);
     if (!instruction) return fail(instruction.error());
     return sendSigned(node, *instruction, payer, pass);
 }

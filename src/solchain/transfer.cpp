@@ -2,6 +2,7 @@
 #include "common/config.h"
 #include "common/msg.h"
 #include "solchain/lamports.h"
+#include "solchain/send_tx.h"
 #include "solchain/sign_tx.h"
 #include "solchain/sol_chain.h"
 #include "solchain/sol_node.h"
@@ -31,12 +32,10 @@ std::string SolChain::Transfer(const std::string& from, const std::string& to, c
     if (!tx) return GetResult(1, tx.error().message);
     auto signedTx = solchain::signTx(from, pass, std::move(*tx));
     if (!signedTx) return GetResult(1, signedTx.error().message);
-    auto wire = solchain::tx::serializeTransaction(*signedTx);
-    if (!wire) return GetResult(1, wire.error().message);
 
-    auto signature = node.sendTransaction(*wire);
+    auto signature = solchain::sendSignedTransaction(node, *signedTx);
     if (!signature) return GetResult(1, signature.error().message);
-    return GetResult(0, solchain::tx::toBase58(*signature));
+    return GetResult(0, *signature);
 }
 
 }  // namespace mistrova

@@ -20,6 +20,7 @@
 #include "support/dev_keys.h"
 #include "support/host_answers.h"
 #include "support/http_test_server.h"
+#include "support/node_script.h"
 #include "support/temp_dir.h"
 
 namespace mistrova::testing {
@@ -749,10 +750,25 @@ struct Listed {
     std::string program;  // the account's owner as the node reports it
 };
 
-// A node that lists one token account per owner (none for an owner it does
-// not know), each with a record of that mint and owner.
+// The owner's associated token account of the mint under the program, as
+// the standard SPL library derives it.
+std::string associatedAccount(const std::string& owner, const std::string& mint, const std::string& program) {
+    return runPeerScript("solana-spl.mjs", json::array({{{"op", "associatedAddress"}, {"owner", owner},
+                                                         {"mint", mint}, {"program", program}}}))[0]["address"];
+}
+
+// A node that holds the mint, owned by the classic token program, and lists
+// one token account per owner (none for an owner it does not know), each
+// with a record of that mint and owner.
 std::map<std::string, ScriptedNode::Answer> splAnswers(const std::string& mint, std::map<std::string, Listed> listed) {
     auto answers = solAnswers();
+    Bytes mintRecord(82);
+    mintRecord[45] = 1;  // initialised
+    answers["getAccountInfo"] = fixed(context({{"data", {solchain::tx::base64Encode(mintRecord), "base64"}},
+                                               {"owner", kTokenProgram},
+                                               {"lamports", 1461600},
+                                               {"executable", false},
+                                               {"rentEpoch", 0}}));
     answers["getTokenAccountsByOwner"] = [mint, listed](const json& params) {
         json value = json::array();
         if (auto it = listed.find(params[0].get<std::string>()); it != listed.end()) {
@@ -769,14 +785,15 @@ std::map<std::string, ScriptedNode::Answer> splAnswers(const std::string& mint, 
 }
 
 // SPL amounts are whole base units: each is sent exactly or refused; the
-// transfer names the listed accounts and the payer as their owner, the
-// mint names the listed account and the payer as mint authority.
+// transfer names the owners' associated accounts and the payer as the
+// source's owner, the mint names the receiver's associated account and the
+// payer as mint authority.
 TEST(SolSendAudit, TokenTransfersAndMintsSendExactlyWhatIsTyped) {
     const std::string mint = solKey(3).address;
     const std::string receiver = solKey(4).address;
-    const std::string source = solKey(5).address;
-    const std::string destination = solKey(6).address;
     const SolKey payer = solKey(1);
+    const std::string source = associatedAccount(payer.address, mint, kTokenProgram);
+    const std::string destination = associatedAccount(receiver, mint, kTokenProgram);
     struct Case { std::string amount; std::optional<std::uint64_t> units; };
     const Case cases[] = {
         {"01", 1},
@@ -822,21 +839,21 @@ TEST(SolSendAudit, TokenTransfersAndMintsSendExactlyWhatIsTyped) {
     }
 }
 
-// The receiver's token account comes from the node's listing: an account
-// the node itself reports as owned by another program than the sending
-// account's token program is not a token account of this mint and is never
-// paid, read as a balance or minted to.
+// The node confirms the receiver's associated token account by listing
+// it: an account there that the node itself reports as owned by another
+// program than the mint's token program is not a token account of this
+// mint and is never paid, read as a balance or minted to.
 TEST(SolSendAudit, AListedAccountOutsideTheMintsTokenProgramIsNeverPaid) {
     const std::string mint = solKey(3).address;
     const std::string receiver = solKey(4).address;
-    const std::string source = solKey(5).address;
-    const std::string destination = solKey(6).address;
     const std::string otherProgram = "BPFLoaderUpgradeab1e11111111111111111111111";
     const SolKey payer = solKey(1);
+    const std::string source = associatedAccount(payer.address, mint, kTokenProgram);
+    const std::string destination = associatedAccount(receiver, mint, kTokenProgram);
     struct Case { const char* what; std::string program; const char* says; };
     const Case cases[] = {
         {"another program's account", otherProgram, "is not owned by a token program but by"},
-        {"an account of the other token program", kToken2022, "belongs to Token-2022, the sending account to Token"},
+        {"an account of the other token program", kToken2022, "belongs to Token-2022, the mint to Token"},
     };
     for (const Case& c : cases) {
         SolSend sol(splAnswers(mint, {{payer.address, {source, kTokenProgram}}, {receiver, {destination, c.program}}}));

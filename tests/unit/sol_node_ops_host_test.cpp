@@ -242,7 +242,6 @@ TEST(SolHostileNode, AnswersOfTheWrongShapeFailCleanly) {
         {"getLatestBlockhash", json{{"value", {{"blockhash", "abc"}}}}, "doTransfer", "decodes to 3 bytes"},
         {"getLatestBlockhash", json::array(), "doTransfer", "the answer is not an object"},
         {"sendTransaction", 12, "doTransfer", "the answer is not a signature text"},
-        {"sendTransaction", "7xKXtg2CW87d97TXJSDpbD5jBkheTqA83TZRuJosgAsU", "doTransfer", "decodes to 32 bytes, 64"},
         {"getTransaction", json{{"slot", "x"}}, "doQueryTx", ""},
         {"getTransaction", json{{"slot", 1}, {"blockTime", "noon"}, {"transaction", json::object()}}, "doQueryTx", ""},
         {"getTransaction", json{{"slot", 1}, {"transaction", 3}}, "doQueryTx", ""},
