@@ -122,7 +122,9 @@ Result<ScryptBufferPool::Lease> ScryptBufferPool::acquire(std::size_t bytes) {
             if (chosen != reuse) startPopulating(*chosen);
             return Lease(this, static_cast<std::size_t>(chosen - slots_.data()), chosen->base, bytes);
         }
+        ++waiting_;
         freed_.wait(lock);
+        --waiting_;
     }
 }
 
@@ -225,6 +227,7 @@ ScryptBufferPool::Stats ScryptBufferPool::stats() const {
         if (slot.leased) ++s.leased;
     }
     s.mappings = mappings_;
+    s.waiting = waiting_;
     return s;
 }
 

@@ -81,6 +81,7 @@ public:
         std::size_t leased = 0;       // of which in use
         std::size_t mappedBytes = 0;  // their total size
         std::uint64_t mappings = 0;   // tables mapped since the pool began
+        std::size_t waiting = 0;      // derivations waiting for a table now
     };
     [[nodiscard]] Stats stats() const;
 
@@ -118,6 +119,7 @@ private:
     std::array<Slot, kMaxBuffers> slots_{};
     std::chrono::milliseconds idle_;
     std::uint64_t mappings_ = 0;
+    std::size_t waiting_ = 0;
     bool stopping_ = false;
     std::thread reaper_;  // started with the first mapping
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Closing the window while a call waits on a node that never answers: the
-# window goes, and the program ends within seconds with nothing of it left
-# running, instead of living on hidden until the node request gives up.
+# window goes, and the program ends with nothing of it left running before
+# the node request could have given up by itself (it may wait a minute), so
+# it did not live on hidden until then.
 # Given a locale (say de_DE, with its decimal comma), the program runs in it:
 # the send of 0.5 reaches the node only when the amount is read as written.
 # usage: close_during_call.sh <probe> <page.html> <close-window helper> <work folder> [locale]
@@ -57,6 +58,9 @@ PROBE_SID=$!
 # The send has reached the node and waits for its answer.
 for _ in $(seq 600); do grep -q '^request$' "$WORK/node.out" && break; kill -0 "$PROBE_SID" 2>/dev/null || break; sleep 0.1; done
 grep -q '^request$' "$WORK/node.out" || { tail -n 20 "$WORK/probe.out" "$WORK/probe.err"; die "the send of 0.5 never reached the node"; }
+# The node request may wait this long before it gives up by itself (a
+# minute), less a margin for the time it took to reach the node.
+REQUEST_GIVES_UP_AT=$((SECONDS + 55))
 grep -q '^PROBE-ACCOUNT 0x' "$WORK/probe.out" && ok "an account was made and the send waits on the node" \
     || bad "no account was made: $(grep PROBE "$WORK/probe.out")"
 
@@ -71,18 +75,24 @@ for _ in $(seq 100); do
         && colour=$(convert "$WORK/shot.png" -format '%[fx:round(255*p{640,400}.r)]' info: 2>/dev/null)
     case "$colour" in 0) seen="${seen/black/}black" ;; 255) seen="${seen/white/}white" ;; esac
     [[ "$seen" == *black* && "$seen" == *white* ]] && break
+    # Leave most of the node request's minute for the close itself.
+    [ "$SECONDS" -lt $((REQUEST_GIVES_UP_AT - 30)) ] || break
     sleep 0.1
 done
 [[ "$seen" == *black* && "$seen" == *white* ]] && ok "the window keeps painting while the call waits" \
     || bad "the window did not repaint while the call waited (saw: ${seen:-nothing})"
 
 "$CLOSE" "$WIN" || bad "could not send the close request"
-# Generous for a loaded machine, far below the minute a node request may wait.
-wait_exit "$PROBE_SID" 75
+# The program must have ended before its node request could have ended it:
+# an order, not a measured time. Everything the machine needs to close the
+# window and end the program fits in the rest of that minute many times over.
+left_s=$((REQUEST_GIVES_UP_AT - SECONDS))
+[ "$left_s" -ge 20 ] || die "the window was closed only ${left_s} s before the node request could give up: too late to tell"
+wait_exit "$PROBE_SID" $((left_s * 5))
 if [ -z "$exit_status" ]; then
-    bad "the program still runs 15 s after its window was closed"
+    bad "the program still runs after its window was closed, until its node request could give up by itself"
 elif [ "$exit_status" = 0 ]; then
-    ok "the program ended with status 0 soon after its window was closed"
+    ok "the program ended with status 0 before its node request gave up"
 else
     bad "the program ended with status $exit_status"; tail -5 "$WORK/probe.err"
 fi

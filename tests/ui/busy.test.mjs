@@ -2,26 +2,41 @@
 // side: it appears once a call has run for a while, goes when the call has
 // ended (answered or refused), never shows for quick calls, and the button
 // that started a write stays disabled meanwhile.
+//
+// The page's clock is stopped (playwright's fake timers) and moved on only by
+// the test, and calls are held open until the test lets them go: what the
+// indicator does is judged against the page's own delays, never against how
+// fast this machine happens to run.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
 
 import {
     assertNoPageErrors, callsSettled, dialogStartingWith, launchBrowser, pointerClick, startedPage,
 } from './harness.mjs';
 
-// The shell waits this long before it shows the indicator.
+// The shell shows the indicator once calls have run this long, and hides it
+// this long after the last has ended.
 const BUSY_DELAY_MS = 300;
+const IDLE_GRACE_MS = 150;
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-// Records every change of the indicator with the page's clock, from now on.
+// From now on the page's timers fire only when the test moves its clock on.
+async function stopPageClock(page) {
+    const start = Date.now();
+    await page.clock.install({ time: start });
+    await page.clock.pauseAt(start + 60000);
+}
+
+// Records every change of the indicator, in order, from now on.
 function watchIndicator(page) {
     return page.evaluate(() => {
         const indicator = document.getElementById('main_busy');
         window.__busyLog = [];
-        new MutationObserver(() => window.__busyLog.push({ shown: !indicator.hidden, at: performance.now() }))
+        new MutationObserver(() => window.__busyLog.push(!indicator.hidden))
             .observe(indicator, { attributes: true, attributeFilter: ['hidden'] });
     });
 }
@@ -30,27 +45,39 @@ const busyLog = (page) => page.evaluate(() => window.__busyLog);
 const indicatorShown = (page) => page.evaluate(() => !document.getElementById('main_busy').hidden);
 const progressCursor = (page) => page.evaluate(() => document.body.classList.contains('main_busy_on'));
 
+// Waits until the page has made `count` calls of `name` (a held call is
+// recorded as it is made). The limit is a hang guard only.
+async function untilCalled(calls, name, count = 1) {
+    for (let waited = 0; calls.filter((call) => call === name).length < count; waited += 20) {
+        assert.ok(waited < 60000, `the page never called ${name}`);
+        await sleep(20);
+    }
+}
+
 async function openTransferPage(page) {
     await page.locator('#transfer').click();
     await page.locator('#transfer_transfer').waitFor({ state: 'visible' });
+    // The page fills itself a moment after it is shown.
+    await page.clock.runFor(100);
+    await callsSettled(page);
 }
 
 test('a slow send: the indicator shows after the delay, the button stays disabled, both end with the answer', async (t) => {
     const s = await startedPage(browser, t);
     const { page, calls } = s;
+    await stopPageClock(page);
     await openTransferPage(page);
-    await callsSettled(page);
     await watchIndicator(page);
     assert.equal(await indicatorShown(page), false, 'idle: no indicator');
 
     const release = s.holdCalls();
-    const clickedAt = await page.evaluate(() => performance.now());
     await page.locator('#transfer_transfer').click();
-    await page.locator('#main_busy').waitFor({ state: 'visible' });
-    const [shown] = await busyLog(page);
-    assert.equal(shown.shown, true);
-    assert.ok(shown.at - clickedAt >= BUSY_DELAY_MS - 5,
-        `shown ${Math.round(shown.at - clickedAt)} ms after the click, not before ${BUSY_DELAY_MS}`);
+    await untilCalled(calls, 'doTransfer');
+    await page.clock.runFor(BUSY_DELAY_MS - 1);
+    assert.equal(await indicatorShown(page), false, 'shown before the delay was over');
+    assert.equal(await page.locator('#transfer_transfer').isDisabled(), true, 'the button is held at once');
+    await page.clock.runFor(1);
+    assert.equal(await indicatorShown(page), true, 'not shown once the delay was over');
     assert.equal(await progressCursor(page), true, 'the pointer shows progress');
     assert.equal(await page.locator('#transfer_transfer').isDisabled(), true, 'the button is held');
     // The indicator takes no click and hides nothing: the menu still works.
@@ -63,79 +90,80 @@ test('a slow send: the indicator shows after the delay, the button stays disable
     release();
     // No sender: the native side's refusal is shown, and the busy state ends.
     await dialogStartingWith(page, '');
-    await page.locator('#main_busy').waitFor({ state: 'hidden' });
+    assert.equal(await indicatorShown(page), true, 'hidden before the grace after the last call');
+    await page.clock.runFor(IDLE_GRACE_MS);
+    assert.equal(await indicatorShown(page), false, 'still shown after the call has ended');
     assert.equal(await progressCursor(page), false);
     assert.equal(await page.locator('#transfer_transfer').isEnabled(), true);
-    assert.deepEqual((await busyLog(page)).map((entry) => entry.shown), [true, false]);
+    assert.deepEqual(await busyLog(page), [true, false]);
     await assertNoPageErrors(s);
 });
 
 test('quick calls, one after another or several at once, never show the indicator', async (t) => {
     const s = await startedPage(browser, t);
     const { page } = s;
+    await stopPageClock(page);
     await watchIndicator(page);
-    const spans = await page.evaluate(async () => {
-        const spans = [];
-        const timed = async (call) => {
-            const start = performance.now();
-            await call();
-            spans.push({ start, end: performance.now() });
-        };
-        for (let i = 0; i < 20; i++) await timed(() => doGetMsg(String(i)));
-        await Promise.all([timed(() => doGetMsg('0')), timed(() => doGetRes('main')), timed(() => doGetAccounts())]);
-        return spans;
+    await page.evaluate(async () => {
+        for (let i = 0; i < 20; i++) await doGetMsg(String(i));
+        await Promise.all([doGetMsg('0'), doGetRes('main'), doGetAccounts()]);
     });
-    assert.equal(spans.length, 23);
-    // Longer than the delay, so that a timer left running would have fired.
-    await page.waitForTimeout(BUSY_DELAY_MS * 2);
-    // On a loaded machine one of these calls may itself run past the delay,
-    // and then the indicator rightly shows; it may never show for a quick
-    // call, nor for quick calls that together last longer than the delay.
-    const log = await busyLog(page);
-    const unexplained = log.filter((entry) => entry.shown && !spans.some(
-        (span) => entry.at - span.start >= BUSY_DELAY_MS - 5 && entry.at <= span.end + 1));
-    assert.deepEqual(unexplained, [], 'shown while no call had run for the delay');
-    if (spans.every((span) => span.end - span.start < BUSY_DELAY_MS)) {
-        assert.deepEqual(log, [], 'the indicator never changed');
-    }
+    // Well past the delay: a timer left running by any of them fires now.
+    await page.clock.runFor(BUSY_DELAY_MS * 10);
+    assert.deepEqual(await busyLog(page), [], 'the indicator never changed');
     assert.equal(await indicatorShown(page), false);
     await assertNoPageErrors(s);
 });
 
 test('a refused call ends the busy state like an answered one', async (t) => {
     const s = await startedPage(browser, t);
-    const { page } = s;
+    const { page, calls } = s;
+    await stopPageClock(page);
     await watchIndicator(page);
     const release = s.holdCalls();
     // Too many arguments: the native side refuses the call (its promise rejects).
     await page.evaluate(() => {
         window.__refused = doGetMsg('0', 'one too many').then(() => 'answered', (reason) => 'refused: ' + reason);
     });
-    await page.locator('#main_busy').waitFor({ state: 'visible' });
+    await untilCalled(calls, 'doGetMsg');
+    await page.clock.runFor(BUSY_DELAY_MS);
+    assert.equal(await indicatorShown(page), true);
     release();
     assert.equal(await page.evaluate(() => window.__refused), 'refused: function arguments mismatch');
-    await page.locator('#main_busy').waitFor({ state: 'hidden' });
-    assert.deepEqual((await busyLog(page)).map((entry) => entry.shown), [true, false]);
+    await page.clock.runFor(IDLE_GRACE_MS);
+    assert.equal(await indicatorShown(page), false);
+    assert.deepEqual(await busyLog(page), [true, false]);
     await assertNoPageErrors(s);
 });
 
 test('calls that overlap keep the indicator until the last has ended', async (t) => {
     const s = await startedPage(browser, t);
-    const { page } = s;
+    const { page, calls } = s;
+    await stopPageClock(page);
     await watchIndicator(page);
-    const release = s.holdCalls();
+    const releaseFirstTwo = s.holdCalls();
     await page.evaluate(() => {
         window.__first = doGetMsg('0');
         window.__second = doGetMsg('1');
-    });
-    await page.locator('#main_busy').waitFor({ state: 'visible' });
-    // The page takes the first answer while the second is still held back.
-    await page.evaluate(() => {
+        // The page takes the first answer and makes another call.
         window.__third = window.__first.then(() => doGetMsg('2'));
     });
-    release();
-    await page.evaluate(() => Promise.all([window.__second, window.__third]));
-    await page.locator('#main_busy').waitFor({ state: 'hidden' });
-    assert.deepEqual((await busyLog(page)).map((entry) => entry.shown), [true, false], 'shown once, hidden once');
+    await untilCalled(calls, 'doGetMsg', 2);
+    await page.clock.runFor(BUSY_DELAY_MS);
+    assert.equal(await indicatorShown(page), true);
+
+    // The first two are answered; the third, made in between, is held.
+    releaseFirstTwo();
+    const releaseThird = s.holdCalls();
+    await page.evaluate(() => Promise.all([window.__first, window.__second]));
+    await untilCalled(calls, 'doGetMsg', 3);
+    await page.clock.runFor(BUSY_DELAY_MS * 10);
+    assert.equal(await indicatorShown(page), true, 'hidden while a call was still under way');
+
+    releaseThird();
+    await page.evaluate(() => window.__third);
+    await page.clock.runFor(IDLE_GRACE_MS);
+    assert.equal(await indicatorShown(page), false);
+    assert.deepEqual(await busyLog(page), [true, false], 'shown once, hidden once');
     await assertNoPageErrors(s);
 });

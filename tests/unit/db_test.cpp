@@ -2,7 +2,12 @@
 // a damaged store is an error, never an emptied or an altered one.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +111,15 @@ TEST_F(DamagedStore, AFlippedByteIsACorruptionErrorNotAnotherValue) {
     EXPECT_FALSE(listed.has_value());
 }
 
+// Whether the file watched by `watch` was opened within the limit (a hang
+// guard: the opener is expected right away).
+bool openedWithin(int watch, std::chrono::milliseconds limit) {
+    pollfd ready{watch, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(limit.count())) != 1) return false;
+    alignas(inotify_event) char events[4096];
+    return ::read(watch, events, sizeof events) > 0;
+}
+
 // A store held by another opener for a moment is waited for; one held on
 // is refused with the lock error once the wait is over.
 TEST(StoreLock, AMomentaryHolderIsWaitedForAndAPersistentOneRefused) {
@@ -115,12 +129,21 @@ TEST(StoreLock, AMomentaryHolderIsWaitedForAndAPersistentOneRefused) {
         auto holder = Db::open(folder);
         ASSERT_TRUE(holder) << holder.error().message;
         ASSERT_TRUE(holder->put("k", "v"));
-        std::thread release([held = std::move(*holder)]() mutable {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Every try to take the store opens its lock file: the holder lets go
+        // as soon as the waiter has found the store held, not after a guess
+        // at how long the waiter takes to get there.
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, (folder + "/LOCK").c_str(), IN_OPEN), 0);
+        std::atomic<bool> waiterTried{false};
+        std::thread release([&waiterTried, watch, held = std::move(*holder)]() mutable {
+            waiterTried = openedWithin(watch, std::chrono::minutes(1));
             Db let_go = std::move(held);
         });
         auto waiter = Db::open(folder);
         release.join();
+        ::close(watch);
+        EXPECT_TRUE(waiterTried.load()) << "the waiter never tried the held store";
         ASSERT_TRUE(waiter) << waiter.error().message;
         EXPECT_EQ(waiter->get("k").value(), std::optional<std::string>("v"));
     }

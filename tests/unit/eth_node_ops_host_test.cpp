@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "rpc/json_rpc_client.h"
 #include "support/anvil_node.h"
 #include "support/bridge_process.h"
 #include "support/host_answers.h"
@@ -355,17 +356,30 @@ TEST(EthNodeLimits, ANetworkSwitchUsesThatNetworksNode) {
     EXPECT_EQ(balance()["Balance"], "1");
 }
 
-TEST(EthNodeLimits, ANodeThatNeverAnswersFailsTheBalanceInFiveSeconds) {
+// A node that takes the request and never answers: the balance is given up
+// at the host's own limit for a node call, and the line sent behind it is
+// answered next.
+TEST(EthNodeLimits, ANodeThatNeverAnswersFailsTheBalanceAndTheNextLineIsAnswered) {
     HttpTestServer node([](const std::string&) { return HttpReply{200, "", true}; });
     EthHost host(node.url());
-    auto started = std::chrono::steady_clock::now();
-    json answer = envelope(host->callTexts("doGetBalance", {kDevAddress}));
-    auto waited = std::chrono::steady_clock::now() - started;
+    host->writeLine(json{{"id", 101}, {"name", "doGetBalance"}, {"args", json::array({kDevAddress}).dump()}}.dump());
+    host->writeLine(json{{"id", 102}, {"name", "doGetMsg"}, {"args", R"(["0"])"}}.dump());
+    // A hang guard, well below the transport's one-minute ceiling: a balance
+    // that waited for that ceiling instead of its own limit fails here.
+    const auto guard = std::chrono::duration_cast<std::chrono::milliseconds>(JsonRpcClient::kDefaultCeiling) * 3 / 4;
+    const json balance = json::parse(host->readLine(guard));
+    EXPECT_EQ(balance["id"], 101);
+    ASSERT_TRUE(balance["result"].is_string()) << balance.dump();
+    const json answer = json::parse(balance["result"].get<std::string>());
     EXPECT_EQ(answer["Code"], 17);
-    EXPECT_EQ(answer["Msg"].get<std::string>().rfind("Failed to get balance:", 0), 0u) << answer.dump();
-    // The five-second limit, not the transport's much longer ceiling.
-    EXPECT_LT(waited, std::chrono::seconds(20));
-    EXPECT_GE(waited, std::chrono::seconds(4));
+    const std::string msg = answer["Msg"];
+    EXPECT_EQ(msg.rfind("Failed to get balance:", 0), 0u) << msg;
+    EXPECT_NE(msg.find("deadline exceeded"), std::string::npos) << msg;
+    EXPECT_EQ(node.requests().size(), 1u);
+
+    const json next = json::parse(host->readLine(guard));
+    EXPECT_EQ(next["id"], 102);
+    EXPECT_EQ(next["status"], 0);
     EXPECT_EQ(host->callTexts("doGetFee", {}).text(), "");
 }
 

@@ -1,8 +1,10 @@
 // JSON-RPC 2.0 over HTTP against a real local HTTP server.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <thread>
 #include <nlohmann/json.hpp>
 
@@ -89,16 +91,30 @@ TEST(JsonRpcClient, ATransportFailureIsItsOwnText) {
     EXPECT_NE(result.error().message.find("127.0.0.1"), std::string::npos) << result.error().message;
 }
 
-TEST(JsonRpcClient, ANodeThatNeverAnswersTimesOut) {
-    HttpTestServer server([](const std::string&) { return HttpReply{200, "", true}; });
+// A request the node holds is given up at its own limit, and the client
+// goes on: the next request (the node answers this one) gets its answer.
+TEST(JsonRpcClient, ANodeThatNeverAnswersTimesOutAndTheNextRequestIsAnswered) {
+    std::atomic<int> served{0};
+    HttpTestServer server([&served](const std::string& body) {
+        return served++ == 0 ? HttpReply{200, "", true} : resultOf(body, "0x1");
+    });
     auto client = *JsonRpcClient::make(server.url());
-    auto started = std::chrono::steady_clock::now();
-    auto result = client->call("eth_getBalance", json::array(), std::chrono::milliseconds(300));
-    auto waited = std::chrono::steady_clock::now() - started;
+    // On a thread of its own, so that a client that ignored the limit fails
+    // here instead of holding the test until its one-minute ceiling. The
+    // wait is a hang guard, not a measure of the limit.
+    auto held = std::async(std::launch::async, [&client] {
+        return client->call("eth_getBalance", json::array(), std::chrono::milliseconds(300));
+    });
+    ASSERT_EQ(held.wait_for(JsonRpcClient::kDefaultCeiling / 2), std::future_status::ready)
+        << "the request was not given up at its limit";
+    auto result = held.get();
     ASSERT_FALSE(result);
     EXPECT_NE(result.error().message.find("deadline exceeded"), std::string::npos) << result.error().message;
-    // Not a speed assertion: it proves the call returned instead of hanging.
-    EXPECT_LT(waited, std::chrono::seconds(30));
+
+    auto next = client->call("eth_chainId", json::array());
+    ASSERT_TRUE(next) << next.error().message;
+    EXPECT_EQ(*next, "0x1");
+    EXPECT_EQ(server.requests().size(), 2u);
 }
 
 // Giving up is for the whole process and for good, so it runs in a child
