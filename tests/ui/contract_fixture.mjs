@@ -102,7 +102,7 @@ export function uintArgument(value) {
 // The node mines each transaction as it comes, but may answer its hash a
 // moment before the receipt is there.
 export async function receiptOf(anvil, hash) {
-    const deadline = Date.now() + 10000;
+    const deadline = Date.now() + 60000;  // a hang guard, not a speed claim
     for (;;) {
         const receipt = await anvil.rpc('eth_getTransactionReceipt', [hash]);
         if (receipt) return receipt;

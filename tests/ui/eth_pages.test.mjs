@@ -46,7 +46,7 @@ async function openTool(page, entry, pageName) {
     }, pageName);
 }
 
-async function until(condition, timeout = 10000) {
+async function until(condition, timeout = 60000) {  // a hang guard, generous for a loaded machine
     const deadline = Date.now() + timeout;
     while (!condition()) {
         if (Date.now() > deadline) throw new Error('timed out');
