@@ -125,9 +125,17 @@ std::string DoConfig(const std::string& configs) {
         return GetResult(18, stored.error().message);
     }
     nlohmann::json incoming = nlohmann::json::parse(configs, nullptr, false);
-    if (!incoming.is_discarded()) mergeTexts(incoming, merged);
+    std::map<std::string, std::string> saved;
+    if (!incoming.is_discarded()) mergeTexts(incoming, saved);
+    for (const auto& [key, value] : saved) merged[key] = value;
 
-    if (auto written = db->put(kConfigKey, dumpJson(nlohmann::json(merged))); !written) {
+    // The settings and the chain-id pins of the node addresses saved are
+    // written together: a node saved again (even under the same address)
+    // is trusted afresh, never with the pin of what it served before.
+    Db::Batch batch;
+    batch.puts.emplace_back(kConfigKey, dumpJson(nlohmann::json(merged)));
+    unpinSavedNodes(*db, saved, batch);
+    if (auto written = db->write(batch); !written) {
         diag("write config error:" + written.error().message);
         return GetResult(5, written.error().message);
     }

@@ -92,7 +92,7 @@ std::string EthChain::DeployContract(const std::string& from, const std::string&
         diag("sign tx err");
         return RawResult(1, signed_.error().message);
     }
-    if (auto sent = node.sendRawTransaction(*signed_, ethchain::Deadline::none()); !sent) {
+    if (auto sent = ethchain::sendTransaction(node, deployment->info, *signed_); !sent) {
         return GetResult(15, sent.error().message);
     }
     return DataResult("0x" + toHex(signed_->hash()));

@@ -103,7 +103,7 @@ std::string EthChain::InvokeContract(const std::string& from, const std::string&
     auto tx = ethchain::newCallContractTx(*info, *gas, *contract, std::move(*call));
     auto signed_ = ethchain::keyStore()->SignTxWithPassphrase(*account, pass, tx, info->chainId);
     if (!signed_) return GetResult(16, signed_.error().message);
-    if (auto sent = node.sendRawTransaction(*signed_, ethchain::Deadline::none()); !sent) {
+    if (auto sent = ethchain::sendTransaction(node, *info, *signed_); !sent) {
         return RawResult(1, sent.error().message);
     }
     return DataResult("0x" + toHex(signed_->hash()));

@@ -67,7 +67,7 @@ Result<U256> EthNode::quantity(const std::string& method, const json& params, co
 }
 
 Result<std::uint64_t> EthNode::nonceAt(const crypto::Address20& account, const Deadline& d) const {
-    return toUint64(quantity("eth_getTransactionCount", json::array({addressParam(account), "latest"}), d));
+    return toUint64(quantity("eth_getTransactionCount", json::array({addressParam(account), "pending"}), d));
 }
 
 Result<U256> EthNode::gasPrice(const Deadline& d) const { return quantity("eth_gasPrice", json::array(), d); }
@@ -94,6 +94,14 @@ Result<json> EthNode::transactionByHash(const crypto::Hash32& hash, const Deadli
     if (answer->is_null()) return fail("not found");
     if (!answer->is_object()) return fail("invalid node answer: not an object");
     return answer;
+}
+
+Result<bool> EthNode::knowsTransaction(const crypto::Hash32& hash, const Deadline& d) const {
+    auto answer = call("eth_getTransactionByHash", json::array({"0x" + toHex(hash)}), d);
+    if (!answer) return fail(answer.error());
+    if (answer->is_null()) return false;
+    if (!answer->is_object()) return fail("invalid node answer: not an object");
+    return true;
 }
 
 Result<json> EthNode::transactionReceipt(const crypto::Hash32& hash, const Deadline& d) const {

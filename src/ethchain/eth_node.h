@@ -44,6 +44,9 @@ public:
 
     [[nodiscard]] const std::string& url() const { return client_->url(); }
 
+    // The account's transaction count at "pending": the transactions the
+    // node holds in its pool count too, so a send right after another takes
+    // the next nonce instead of replacing it.
     [[nodiscard]] Result<std::uint64_t> nonceAt(const crypto::Address20& account, const Deadline& d) const;
     [[nodiscard]] Result<ethtypes::U256> gasPrice(const Deadline& d) const;
     [[nodiscard]] Result<ethtypes::U256> maxPriorityFeePerGas(const Deadline& d) const;
@@ -52,6 +55,8 @@ public:
     [[nodiscard]] Status sendRawTransaction(const ethtypes::SignedDynamicFeeTx& tx, const Deadline& d) const;
     // null from the node becomes the failure "not found".
     [[nodiscard]] Result<nlohmann::json> transactionByHash(const crypto::Hash32& hash, const Deadline& d) const;
+    // Whether the node holds the transaction (pooled or mined); null is false.
+    [[nodiscard]] Result<bool> knowsTransaction(const crypto::Hash32& hash, const Deadline& d) const;
     [[nodiscard]] Result<nlohmann::json> transactionReceipt(const crypto::Hash32& hash, const Deadline& d) const;
     [[nodiscard]] Result<std::uint64_t> estimateGas(const CallMsg& msg, const Deadline& d) const;
     [[nodiscard]] Result<ethtypes::Bytes> callContract(const CallMsg& msg, const Deadline& d) const;

@@ -38,7 +38,7 @@ std::string EthChain::Transfer(const std::string& from, const std::string& to, c
         diag("sign tx err");
         return GetResult(16, signed_.error().message);
     }
-    if (auto sent = node.sendRawTransaction(*signed_, ethchain::Deadline::none()); !sent) {
+    if (auto sent = ethchain::sendTransaction(node, *info, *signed_); !sent) {
         diag("transfer err:" + sent.error().message);
         return GetResult(15, sent.error().message);
     }

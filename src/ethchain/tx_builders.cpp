@@ -1,16 +1,52 @@
 #include "ethchain/tx_builders.h"
 
+#include <limits>
+#include <string>
+
+#include "base/diagnostics.h"
+#include "base/hex.h"
 #include "common/chain_pin.h"
 #include "common/config.h"
+#include "ethchain/sent_nonces.h"
 
 namespace mistrova::ethchain {
+namespace {
+
+// The node's pending count, unless this process already sent a transaction
+// of the account on the chain at or above it: then the nonce after that one,
+// for as long as the node holds that transaction. A node that no longer
+// knows it (restarted, or it dropped the transaction from its pool) starts
+// again from its own count; one that cannot say keeps the nonce above ours,
+// which at worst makes the new transaction wait, never replace.
+Result<std::uint64_t> nextNonce(const EthNode& node, const ethtypes::U256& chainId, const crypto::Address20& from,
+                                std::uint64_t pending) {
+    auto last = lastSentNonce(chainId, from);
+    if (!last || pending > last->nonce) return pending;
+    auto known = node.knowsTransaction(last->hash, Deadline::none());
+    if (known && !*known) {
+        diag("nonce: the node no longer knows transaction 0x" + toHex(last->hash) + "; using its count " +
+             std::to_string(pending));
+        forgetSentNonce(chainId, from, *last);
+        return pending;
+    }
+    if (!known) {
+        diag("nonce: cannot tell whether the node holds transaction 0x" + toHex(last->hash) + " (" +
+             known.error().message + "); keeping the nonce above it");
+    }
+    if (last->nonce == std::numeric_limits<std::uint64_t>::max()) {
+        return fail("the account has used every nonce on this chain");
+    }
+    return last->nonce + 1;
+}
+
+}  // namespace
 
 Result<ChainInfo> getChainInfo(const EthNode& node, const crypto::Address20& from) {
     const Deadline none = Deadline::none();
     ChainInfo info;
+    info.from = from;
     auto nonce = node.nonceAt(from, none);
     if (!nonce) return fail(nonce.error());
-    info.nonce = *nonce;
     auto price = node.gasPrice(none);
     if (!price) return fail(price.error());
     info.gasPrice = *price;
@@ -20,7 +56,16 @@ Result<ChainInfo> getChainInfo(const EthNode& node, const crypto::Address20& fro
     auto chain = pinnedChainId(node, none);
     if (!chain) return fail(chain.error());
     info.chainId = *chain;
+    auto next = nextNonce(node, info.chainId, from, *nonce);
+    if (!next) return fail(next.error());
+    info.nonce = *next;
     return info;
+}
+
+Status sendTransaction(const EthNode& node, const ChainInfo& info, const ethtypes::SignedDynamicFeeTx& tx) {
+    if (auto sent = node.sendRawTransaction(tx, Deadline::none()); !sent) return sent;
+    rememberSentNonce(tx.tx.chainId, info.from, SentNonce{tx.tx.nonce, tx.hash()});
+    return {};
 }
 
 Result<ethtypes::U256> pinnedChainId(const EthNode& node, const Deadline& d) {

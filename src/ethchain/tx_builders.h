@@ -1,7 +1,7 @@
 #pragma once
 // Every transaction this chain sends is an EIP-1559 (type 2) transaction with
-// an empty access list, filled by one rule: chain id, nonce at "latest",
-// priority fee and max fee exactly as the node quotes them.
+// an empty access list, filled by one rule: chain id, the next nonce (see
+// getChainInfo), priority fee and max fee exactly as the node quotes them.
 #include <optional>
 
 #include "base/error.h"
@@ -11,6 +11,7 @@
 namespace mistrova::ethchain {
 
 struct ChainInfo {
+    crypto::Address20 from{};  // the account the nonce is for
     std::uint64_t nonce = 0;
     ethtypes::U256 gasPrice = 0;
     ethtypes::U256 priorityFee = 0;
@@ -19,10 +20,19 @@ struct ChainInfo {
 
 inline constexpr std::uint64_t kTransferGas = 21000;
 
-// Asks, in order and without a limit of its own: nonce, gas price, priority
-// fee, chain id; stops at the first failure. The chain id must match the one
-// pinned for the selected network's node (see common/chain_pin.h).
+// Asks, in order and without a limit of its own: nonce at "pending", gas
+// price, priority fee, chain id; stops at the first failure. The chain id
+// must match the one pinned for the selected network's node (see
+// common/chain_pin.h). The nonce is never at or below one this process sent
+// for the account on that chain while the node still holds that transaction
+// (see sent_nonces.h).
 [[nodiscard]] Result<ChainInfo> getChainInfo(const EthNode& node, const crypto::Address20& from);
+
+// Sends a transaction signed for info's account; one the node takes is
+// remembered, so that the next send of the account never reuses its nonce.
+// A refused send is not: its nonce is still free.
+[[nodiscard]] Status sendTransaction(const EthNode& node, const ChainInfo& info,
+                                     const ethtypes::SignedDynamicFeeTx& tx);
 
 // The node's chain id, checked against the pin of the selected network.
 [[nodiscard]] Result<ethtypes::U256> pinnedChainId(const EthNode& node, const Deadline& d);

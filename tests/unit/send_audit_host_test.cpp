@@ -201,10 +201,12 @@ const std::string kMaxU256 =
     "115792089237316195423570985008687907853269984665640564039457584007913129639935";
 
 // The answers of a well-behaved node on chain 11155111; the send answers a
-// fixed hash (the wallet shows its own).
+// fixed hash (the wallet shows its own). It keeps nothing it is sent, so
+// each send starts again from its count of 7.
 std::map<std::string, ScriptedNode::Answer> ethAnswers() {
     return {
         {"eth_getTransactionCount", fixed("0x7")},
+        {"eth_getTransactionByHash", fixed(nullptr)},
         {"eth_gasPrice", fixed("0x4e3b29200")},            // 21 gwei
         {"eth_maxPriorityFeePerGas", fixed("0x3b9aca00")},  // 1 gwei
         {"eth_chainId", fixed("0xaa36a7")},
