@@ -84,9 +84,14 @@ test('names with direction controls show them as marks, isolated, and are stored
     await page.locator('#qianbao').click();
     await page.waitForFunction(() => document.querySelectorAll('#tableWallet tr').length === 2);
     assert.deepEqual(await shownIn(page, 'name0'), { text: ACCOUNT_SHOWN, bidi: 'isolate' }, 'the account name');
-    // Renamed without a change: the name stays as stored, marks are not written into it.
+    // Renamed without a change: the page hands on the name as stored, with
+    // no marks written into it (the native side answers that it exists).
+    s.requests.length = 0;
     await rowAction(page, 'qianbao_button0', 'Change Name');
-    await waitForDialog(page, await s.msg(0));
+    await page.locator('#MyDiv').waitFor({ state: 'visible' });
+    await callsSettled(page);
+    const rename = s.requests.find((request) => request.name === 'doChangeAccountName');
+    assert.deepEqual(rename?.args, [DEV[0].address, ACCOUNT_NAME]);
     await closeDialog(page);
     assert.equal(await host.call('doGetAccountName', DEV[0].address), ACCOUNT_NAME);
 
