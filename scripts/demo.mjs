@@ -6,6 +6,9 @@
 // password made for this run (printed), funds them, deploys a sample ERC-20
 // token compiled with solc and makes an SPL mint whose authority is the first
 // Solana account, and registers both; then opens the wallet on that home.
+// The terminal is the demo's own: what the wallet and the bridge host write
+// (their diagnostics, which carry names and texts from the nodes) goes to a
+// log file in the home folder, named in the summary.
 // When the window closes (or on Ctrl-C) everything it started is stopped and
 // the home folder is removed.
 //
@@ -13,7 +16,9 @@
 // Environment: MISTROVA_DEMO_KEEP_HOME=1 keeps the home folder at the end.
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import {
+    chmodSync, closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync, writeSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
@@ -40,9 +45,26 @@ const MINT_DECIMALS = 2;
 
 const children = new Set();
 let home = null;
+let logFile = null;   // the programs' log in the home folder
+let logFd = null;
+
+// Characters a terminal acts on instead of showing (controls, C1, direction
+// controls) as escapes: the demo's own lines may quote a program's or a
+// node's text.
+function terminalSafe(text) {
+    return String(text).replace(/[\u0000-\u0009\u000b-\u001f\u007f-\u009f\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/g,
+        (c) => {
+            const code = c.charCodeAt(0);
+            return code < 0x80 ? '\\x' + code.toString(16).padStart(2, '0') : '\\u' + code.toString(16).padStart(4, '0');
+        });
+}
 
 function log(line = '') {
-    process.stdout.write(line + '\n');
+    process.stdout.write(terminalSafe(line) + '\n');
+}
+
+function toLog(chunk) {
+    if (logFd !== null) writeSync(logFd, chunk);
 }
 
 function fail(message) {
@@ -60,7 +82,12 @@ function start(program, args, options = {}) {
         resolve(code ?? signal);
     }));
     child.on('error', (error) => { child.output += String(error); });
-    if (child.stderr) child.stderr.on('data', (chunk) => { child.output = (child.output + chunk).slice(-4000); });
+    if (child.stderr) {
+        child.stderr.on('data', (chunk) => {
+            child.output = (child.output + chunk).slice(-4000);
+            if (options.logged) toLog(chunk);
+        });
+    }
     return child;
 }
 
@@ -142,7 +169,7 @@ async function receipt(url, hash) {
 
 class Bridge {
     constructor() {
-        this.child = start(BRIDGE, [], { env: { PATH: process.env.PATH, HOME: home } });
+        this.child = start(BRIDGE, [], { env: { PATH: process.env.PATH, HOME: home }, logged: true });
         this.answers = readline.createInterface({ input: this.child.stdout })[Symbol.asyncIterator]();
         this.nextId = 1;
     }
@@ -269,6 +296,8 @@ async function setUp() {
 
     home = mkdtempSync(path.join(tmpdir(), 'mistrova-demo-'));
     chmodSync(home, 0o700);
+    logFile = path.join(home, 'mistrova.log');
+    logFd = openSync(logFile, 'a', 0o600);
     const contractDir = path.join(home, 'contracts');
     mkdirSync(contractDir, { mode: 0o700 });
     // Made here for this run only and printed below; it guards keys that
@@ -294,6 +323,7 @@ function printSummary({ anvil, solana, password, contractDir, eth, sol }) {
     log();
     log('Mistrova demo');
     log(`  home folder      ${home} (removed when the window closes)`);
+    log(`  log              ${logFile} (what the wallet writes; e.g. tail -f it)`);
     log(`  Ethereum node    ${anvil.url} (anvil, chain id 31337)`);
     log(`  Solana node      ${solana.url} (the Solana test node)`);
     log(`  contract folder  ${contractDir} (TestToken and TestNft, ready to deploy)`);
@@ -323,13 +353,14 @@ async function main() {
             status = 130;
         } else {
             printSummary(first.setup);
-            const wallet = start(WALLET, [], { env: { ...process.env, HOME: home }, stdio: ['ignore', 'inherit', 'inherit'] });
+            const wallet = start(WALLET, [], { env: { ...process.env, HOME: home }, stdio: ['ignore', logFd, logFd] });
             const ended = await Promise.race([wallet.exited.then((code) => ({ code })), interrupted]);
             if (ended.signal) {
                 log(`demo: ${ended.signal}, closing the wallet`);
                 status = 130;
             } else if (ended.code !== 0) {
-                log(`demo: the wallet ended with ${ended.code}`);
+                log(`demo: the wallet ended with ${ended.code}; its log is ${logFile}`
+                    + (process.env.MISTROVA_DEMO_KEEP_HOME === '1' ? '' : ' (run with MISTROVA_DEMO_KEEP_HOME=1 to keep it)'));
                 status = 1;
             }
         }
@@ -338,6 +369,7 @@ async function main() {
         status = 1;
     } finally {
         await stopAll();
+        if (logFd !== null) closeSync(logFd);
     }
     const kept = home && process.env.MISTROVA_DEMO_KEEP_HOME === '1';
     log(`demo: stopped everything${home ? (kept ? `; the home folder ${home} is kept` : ' and removed the home folder') : ''}`);

@@ -107,6 +107,10 @@ constexpr LabelRow kInvokeContract[] = {
 constexpr LabelRow kQueryTx[] = {
     {"querytx_txhash", u8"TX Hash", u8"交易哈希", u8"交易雜湊值"},
     {"querytx_query", u8"Query", u8"查询", u8"查詢"},
+    // No element: the page shows it in the dialog when the node has no
+    // transaction under the hash.
+    {"querytx_notfound", u8"No transaction was found for this hash", u8"未找到该哈希对应的交易",
+     u8"找不到此雜湊值對應的交易"},
 };
 
 constexpr LabelRow kSignature[] = {

@@ -39,5 +39,5 @@ async function initPage() {
     const param = gParam || {};
     document.getElementById('changepass_input_type').value = String(param.type ?? '');
     document.getElementById('changepass_input_address').value = String(param.address ?? '');
-    document.getElementById('changepass_input_name').value = String(param.name ?? '');
+    gShowOutsideText(document.getElementById('changepass_input_name'), String(param.name ?? ''));
 }

@@ -93,10 +93,11 @@ function contractasset_addRegistered(contract) {
         contractasset_field('type' + n, '200px', true, contractasset_text(contract && contract.type)),
         // Read-only rather than disabled, so that the right-click copy works.
         contractasset_field('address' + n, '', true, contractasset_text(contract && contract.address)),
-        contractasset_field('name' + n, '200px', true, contractasset_text(contract && contract.name)),
+        contractasset_field('name' + n, '200px', true, ''),
         contractasset_field('balance' + n, '200px', true, ''),
         button,
     ]);
+    gShowOutsideText(contractasset_byId('name' + n), contractasset_text(contract && contract.name));
     row.dataset.registered = String(n);
 }
 
@@ -134,8 +135,8 @@ async function initContractBalance() {
         if (!contractasset_stillCurrent(turn) || !row.isConnected) return;
         const field = contractasset_byId('balance' + n);
         if (!field) continue;
-        field.value = contractasset_balanceText(answer);
-        // A failure text is longer than the field: the whole of it on hover.
+        // A failure text (a node's) is longer than the field: the whole of it on hover.
+        gShowOutsideText(field, contractasset_balanceText(answer));
         field.title = answer.Code === 0 ? '' : field.value;
     }
 }

@@ -192,8 +192,10 @@ function initTr(name) {
     button.id = buttonId;
     button.onmouseenter = () => dataspace_func_showfunc(buttonId, nameId, contentId);
     button.onmouseleave = (event) => dataspace_func_mouseout(event, nameId, contentId);
+    const nameField = dataspace_newNameField(nameId, '', true);
+    gShowOutsideText(nameField, name);
     dataspace_appendRow([
-        [dataspace_newNameField(nameId, name, true)],
+        [nameField],
         [dataspace_newArea(contentId, DATASPACE_MASK)],
         [button],
     ]);
@@ -220,9 +222,10 @@ function dataspace_fun_addNew() {
     addNewTr();
 }
 
+// The note's name as stored (a loaded row shows it with direction controls
+// as marks), or as typed into a new row.
 function dataspace_nameOf(nameId) {
-    const field = dataspace_byId(nameId);
-    return field ? field.value : '';
+    return gOutsideTextOf(dataspace_byId(nameId));
 }
 
 // `button` is the row's Save button: disabled until the note is saved and

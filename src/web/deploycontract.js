@@ -76,9 +76,10 @@ function deploycontract_placeholder(param) {
     return plain.length > 200 ? plain.slice(0, 200) + '…' : plain;
 }
 
+// Names and types come from an ABI file: shown as text from outside.
 function deploycontract_cell(row, text) {
     const cell = row.insertCell(-1);
-    cell.textContent = text;
+    gShowOutsideText(cell, text);
     return cell;
 }
 
@@ -146,7 +147,7 @@ function deploycontract_fillSelect(id, names, withEmpty) {
     if (!select) return;
     select.replaceChildren();
     if (withEmpty) select.appendChild(new Option('', ''));
-    for (const name of names) select.appendChild(new Option(String(name), String(name)));
+    for (const name of names) select.appendChild(new Option(gVisibleText(String(name)), String(name)));
 }
 
 // The names of a file-list answer; a failure is shown and lists nothing.

@@ -85,9 +85,10 @@ function invokecontract_placeholder(param) {
     return plain.length > 200 ? plain.slice(0, 200) + '…' : plain;
 }
 
+// Names and types come from an ABI file: shown as text from outside.
 function invokecontract_cell(row, text) {
     const cell = row.insertCell(-1);
-    cell.textContent = text;
+    gShowOutsideText(cell, text);
     return cell;
 }
 
@@ -173,7 +174,9 @@ async function loadABI() {
             MYDIALOG.ShowDiv(answer.Msg);
         } else {
             const names = answer.Msg ? JSON.parse(answer.Msg) : null;
-            for (const name of Array.isArray(names) ? names : []) select.appendChild(new Option(String(name), String(name)));
+            for (const name of Array.isArray(names) ? names : []) {
+                select.appendChild(new Option(gVisibleText(String(name)), String(name)));
+            }
         }
         await changeAbi();
     } catch (error) {
@@ -212,7 +215,7 @@ async function changeAbi() {
         const select = invokecontract_byId('contractFunc');
         abi.forEach((entry, index) => {
             if (entry && typeof entry === 'object' && entry.type === 'function') {
-                select.appendChild(new Option(String(entry.name ?? ''), String(index)));
+                select.appendChild(new Option(gVisibleText(String(entry.name ?? '')), String(index)));
             }
         });
         changeFunc();
@@ -268,7 +271,7 @@ async function invokecontract_read(entry) {
     const list = Array.isArray(values) ? values : [];
     const fields = invokecontract_fields('invokecontract_out');
     fields.forEach((field, i) => {
-        if (i < list.length) field.value = typeof list[i] === 'string' ? list[i] : JSON.stringify(list[i]);
+        if (i < list.length) gShowOutsideText(field, typeof list[i] === 'string' ? list[i] : JSON.stringify(list[i]));
     });
     if (list.length < fields.length) await showMsg(32);
 }

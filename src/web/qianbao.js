@@ -1,7 +1,9 @@
 // The wallet page: one row per account of the current chain, renaming, the
 // way into the password change, and the balances loaded row by row.
 // Account data reach the page only as field values, never as markup; the
-// row-menu click texts carry element ids made here, never a name.
+// row-menu click texts carry element ids made here, never a name. A name is
+// shown the shell's way for text from outside (direction controls as marks)
+// and handed on as it is stored unless it was typed over.
 
 function qianbao_byId(id) {
     return document.getElementById(id);
@@ -47,9 +49,10 @@ function qianbao_addRow(table, i, account) {
         qianbao_field('type' + i, '50px', true, String(account.type ?? '')),
         // Read-only rather than disabled, so that the right-click copy works.
         qianbao_field('address' + i, '', true, String(account.address ?? '')),
-        qianbao_field('name' + i, '200px', false, String(account.name ?? '')),
+        qianbao_field('name' + i, '200px', false, ''),
         qianbao_field('balance' + i, '200px', true, ''),
     ];
+    gShowOutsideText(cells[2], String(account.name ?? ''));
     const button = document.createElement('button');
     button.type = 'button';
     button.id = 'qianbao_button' + i;
@@ -150,7 +153,7 @@ async function changeName(addressId, nameId) {
     const row = addressId.slice('address'.length);
     await gOneCall('qianbao_button' + row, async () => {
         const address = qianbao_byId(addressId).value;
-        const name = qianbao_byId(nameId).value;
+        const name = gOutsideTextOf(qianbao_byId(nameId));
         showResult(await doChangeAccountName(address, name));
     });
 }
@@ -159,7 +162,7 @@ function changePass(typeId, addressId, nameId) {
     gParam = {
         type: qianbao_byId(typeId).value,
         address: qianbao_byId(addressId).value,
-        name: qianbao_byId(nameId).value,
+        name: gOutsideTextOf(qianbao_byId(nameId)),
     };
     changePage('qianbao', 'changepass');
 }

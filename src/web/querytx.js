@@ -1,7 +1,8 @@
 // The transaction query page: looks a transaction up by its hash and shows
 // the node's record as indented JSON. The shell keeps this page's block while
 // other pages are shown, so the hash and the last result stay until the
-// network changes. The record reaches the page only as a field value.
+// network changes. The record reaches the page only as a field value, shown
+// the shell's way for text from outside.
 
 async function initPage() {
     await gLoadRes();
@@ -10,6 +11,20 @@ async function initPage() {
 // A refused call is shown by gOneCall; the text area keeps what it had.
 function queryByHash() {
     return gOneCall(null, querytx_query);
+}
+
+// The answer envelope {Code, Msg} the native side gives when it could not
+// ask at all (no node); a transaction record is never one.
+function querytx_isEnvelope(value) {
+    return value !== null && typeof value === 'object' && !Array.isArray(value)
+        && Object.keys(value).length === 2 && typeof value.Code === 'number' && typeof value.Msg === 'string';
+}
+
+// The node's reason for a miss, after the page's own text; the plain
+// "not found" says no more than that text.
+function querytx_notFoundText(reason) {
+    const text = gGetRes('querytx_notfound') || 'No transaction was found for this hash';
+    return reason && reason !== 'not found' ? text + ' : ' + reason : text;
 }
 
 async function querytx_query() {
@@ -24,11 +39,17 @@ async function querytx_query() {
     try {
         record = JSON.parse(answer);
     } catch (error) {
-        // Not JSON (the node's reason, or nothing): there is no record to show,
-        // and the previous one stays.
-        return;
+        record = undefined;  // the node's reason, or nothing: no record
     }
     // Gone when the network changed while the node was asked.
     const area = document.getElementById('txinfo');
-    if (area) area.value = JSON.stringify(record, null, 2);
+    if (!area) return;
+    if (record === undefined || record === null || querytx_isEnvelope(record)) {
+        // A record shown before belongs to another hash: it goes.
+        gShowOutsideText(area, '');
+        MYDIALOG.ShowDiv(querytx_isEnvelope(record) ? record.Msg
+            : querytx_notFoundText(record === undefined ? answer : ''));
+        return;
+    }
+    gShowOutsideText(area, JSON.stringify(record, null, 2));
 }

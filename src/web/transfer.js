@@ -93,7 +93,7 @@ async function transfer_fill() {
 
     const name = await doGetAccountName(address);
     if (!transfer_stillCurrent(turn)) return;
-    transfer_set('transfer_input_name', name);
+    gShowOutsideText(transfer_byId('transfer_input_name'), name);
 
     const answer = transfer_parse(await doGetBalance(address));
     if (!transfer_stillCurrent(turn)) return;

@@ -52,6 +52,10 @@ grep -Eq '^  password +demo-[A-Za-z0-9_-]{12}' "$WORK/demo.out" && ok "the demo 
 HOME_DIR=$(sed -n 's/^  home folder *\([^ ]*\).*/\1/p' "$WORK/demo.out")
 [ -d "$HOME_DIR" ] && ok "the throw-away home $HOME_DIR exists while the window is open" \
     || bad "no home folder named in the output"
+# The wallet writes its diagnostics to a log in that home, not to the demo's terminal.
+LOG_FILE=$(sed -n 's/^  log *\([^ ]*\).*/\1/p' "$WORK/demo.out")
+[ -n "$LOG_FILE" ] && [ "$(dirname "$LOG_FILE")" = "$HOME_DIR" ] && [ -f "$LOG_FILE" ] \
+    && ok "the wallet's log $LOG_FILE is in the home folder" || bad "no log file named in the output: '$LOG_FILE'"
 ETH_LINES=$(grep -E '^    ETH  0x[0-9a-fA-F]{40}  [0-9.]+ ETH$' "$WORK/demo.out")
 [ "$(wc -l <<<"$ETH_LINES")" = 2 ] && ok "two funded Ethereum accounts" || bad "Ethereum accounts: $ETH_LINES"
 grep -Eq '^  ERC-20 token +0x[0-9a-fA-F]{40} ' "$WORK/demo.out" && ok "a deployed ERC-20 token" || bad "no token"

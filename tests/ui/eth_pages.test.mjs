@@ -273,7 +273,8 @@ test('query page: shows a found transaction as indented JSON and keeps hash and 
     assert.equal(record.Transaction.nonce, node.nonce);
     assert.equal(await page.locator('#MyDiv').isVisible(), false);
 
-    // An unknown hash answers a text that is not JSON: the page stays as it was.
+    // An unknown hash answers a text that is not JSON: the record of the
+    // previous hash goes, and the page says that nothing was found.
     await page.locator('#txhash').fill('0x' + '12'.repeat(32));
     s.calls.length = 0;
     await page.locator('#querytx_query').click();
@@ -281,11 +282,15 @@ test('query page: shows a found transaction as indented JSON and keeps hash and 
     // Answered after the page's own call: the page has its answer by then.
     assert.equal(await host.call('doQueryTx', '0x' + '12'.repeat(32)), 'not found');
     await callsSettled(page);
-    assert.equal(await page.locator('#txinfo').inputValue(), shown);
-    assert.equal(await page.locator('#MyDiv').isVisible(), false, 'nothing shown');
+    await waitForDialog(page, 'No transaction was found for this hash');
+    assert.equal(await page.locator('#txinfo').inputValue(), '', 'no record under the unknown hash');
+    await closeDialog(page);
 
     // Away and back: hash and result unchanged, the block never rebuilt.
     await page.locator('#txhash').fill(hash);
+    await page.locator('#querytx_query').click();
+    await page.waitForFunction((h) => document.getElementById('txinfo')?.value.includes(h), hash);
+    assert.equal(await page.locator('#txinfo').inputValue(), shown);
     await page.evaluate(() => { document.getElementById('page_querytx').dataset.kept = 'yes'; });
     await page.locator('#transfer').click();
     await page.waitForFunction(() => getCurrentPage() === 'transfer');

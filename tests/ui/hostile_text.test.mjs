@@ -1,8 +1,9 @@
 // Text from strangers on the pages: account names, Data Space names and
 // notes, and a node's error text holding markup, script, right-to-left
-// marks and 10 kB of characters. Each is shown as the literal text, runs
-// nothing, and the page stays usable: no horizontal overflow, the menu and
-// the dialog's close button within the window.
+// marks and 10 kB of characters. Each is shown as the literal text (its
+// direction controls as visible marks), runs nothing, and the page stays
+// usable: no horizontal overflow, the menu and the dialog's close button
+// within the window.
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import { after, before, test } from 'node:test';
@@ -16,6 +17,12 @@ const MARKUP = '<img src=x onerror="window.__hit=1"><script>window.__hit=2</scri
 const RTL = '\u202Eevil.exe\u200F <b>bold</b> \u2066isolate\u2069';
 const LONG = 'W'.repeat(10000);
 const HOSTILE = [MARKUP, RTL, LONG];
+
+// A text as the pages show text from outside: each direction control as a mark.
+function visible(text) {
+    return text.replace(/[\u061C\u200E\u200F\u202A-\u202E\u2066-\u2069]/g,
+        (c) => `[U+${c.charCodeAt(0).toString(16).toUpperCase().padStart(4, '0')}]`);
+}
 
 const KEYS = [
     '4c0883a69102937d6231471b5dbb6204fe5129617082792ae468d01a3f362318',
@@ -66,7 +73,7 @@ test('account names with markup, direction marks and 10 kB show as typed in the 
     await page.locator('#qianbao').click();
     await page.waitForFunction(() => document.querySelectorAll('#tableWallet tr').length === 4);
     const names = await page.evaluate(() => Array.from({ length: 3 }, (_, i) => document.getElementById('name' + i).value));
-    assert.deepEqual([...names].sort(), [...HOSTILE].sort(), 'each name exactly as written');
+    assert.deepEqual([...names].sort(), HOSTILE.map(visible).sort(), 'each name exactly as written');
     await assertNoElementsFrom(page, 'wallet table');
     await assertUsable(page, 'wallet table');
     await assertNoPageErrors(s);
@@ -92,7 +99,7 @@ test('Data Space names and notes with markup, direction marks and 10 kB load as 
     await closeDialog(page);
     const rows = await page.evaluate(() => Array.from(
         document.querySelectorAll('#dataspace_table input[id^="dataspace_name"]'), (e) => e.value));
-    assert.deepEqual([...rows].sort(), notes.map(([name]) => name).sort(), 'each name exactly as written');
+    assert.deepEqual([...rows].sort(), notes.map(([name]) => visible(name)).sort(), 'each name exactly as written');
     // Every note's content through the native side, as the page's Show reads it.
     for (const [name, content] of notes) {
         const answer = JSON.parse(await s.host.call('doGetDataItem', space, name));
@@ -131,7 +138,9 @@ test('a node error text with markup, direction marks and 10 kB shows as text in 
         const box = document.getElementById('MyDiv');
         return box && box.style.display === 'block'
             && document.getElementById('dialogcontent').textContent.includes(expected);
-    }, message);
+    }, visible(message));
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('dialogcontent')).unicodeBidi),
+        'isolate', 'the node text is laid out on its own');
     await assertNoElementsFrom(page, 'node error');
     assert.equal(await page.locator('#MyDiv img, #MyDiv b, #MyDiv script').count(), 0, 'the dialog made no elements');
     await assertUsable(page, 'node error dialog');

@@ -17,7 +17,7 @@ struct PageShape { const char* key; std::size_t count; };
 const PageShape kPages[] = {
     {"/main.html", 24},        {"/qianbao.html", 6},   {"/contractasset.html", 8},
     {"/transfer.html", 8},     {"/deploycontract.html", 10},
-    {"/invokecontract.html", 17},                      {"/querytx.html", 2},
+    {"/invokecontract.html", 17},                      {"/querytx.html", 3},
     {"/signature.html", 4},    {"/newaccount.html", 4}, {"/export.html", 4},
     {"/import.html", 5},       {"/config.html", 7},     {"/about.html", 1},
     {"/dataspace.html", 12},   {"/changepass.html", 8}, {"/spacepass.html", 5},
@@ -67,7 +67,7 @@ TEST_F(Res, EveryLanguageHasTheSamePagesAndIds) {
                 }
             }
         }
-        EXPECT_EQ(total, 125u);  // with the chain id label beside the network and the balance header
+        EXPECT_EQ(total, 126u);  // with the chain id label beside the network, the balance header and the query page's miss
         for (const auto& [key, table] : pages) {
             EXPECT_NE(key.rfind("/common/", 0), 0u) << "the right-click menu has no labels: " << key;
         }

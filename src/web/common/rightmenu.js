@@ -42,8 +42,19 @@ var MYMENU;
         byId('MyDiv').style.display = 'none';
     }
 
+    // What the dialog shows is often a node's text: shown the way the shell
+    // shows every text from outside (direction controls as visible marks,
+    // the text isolated).
+    function showText(element, content) {
+        if (typeof gShowOutsideText === 'function') {
+            gShowOutsideText(element, content);
+        } else {
+            element.textContent = content === undefined || content === null ? '' : String(content);
+        }
+    }
+
     function ShowDiv(content) {
-        byId('dialogcontent').textContent = content === undefined || content === null ? '' : String(content);
+        showText(byId('dialogcontent'), content);
         openDialog();
     }
 
@@ -73,7 +84,7 @@ var MYMENU;
         return new Promise((resolve) => {
             const question = document.createElement('p');
             question.style.textAlign = 'center';
-            question.textContent = content === undefined || content === null ? '' : String(content);
+            showText(question, content);
             const buttons = document.createElement('p');
             buttons.style.textAlign = 'center';
             buttons.append(
