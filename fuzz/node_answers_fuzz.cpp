@@ -93,7 +93,8 @@ void callMethod(Nodes& n, unsigned which) {
         case 16: {
             solchain::tx::PublicKey owner{};
             owner[0] = 1;
-            expectText(solchain::firstTokenAccount(n.sol, owner, solchain::tx::PublicKey{}, "no token account"));
+            expectText(solchain::shownTokenAccount(n.sol, owner, solchain::tx::PublicKey{}, "no token account"));
+            expectText(solchain::associatedTokenAccount(n.sol, owner, solchain::tx::PublicKey{}, owner, "no token account"));
             break;
         }
         default: {
