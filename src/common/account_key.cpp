@@ -10,19 +10,14 @@ namespace mistrova {
 
 std::string noKeyStoreText() { return "the key folder could not be made, no key store is open"; }
 
-accounts::AccountPtr lastAccountWithAddress(accounts::keystore::KeyStore* ks, const std::string& add) {
-    accounts::AccountPtr found;
-    if (ks == nullptr) return found;
-    for (const auto& account : ks->Accounts()) {
-        if (account->GetAddress() == add) found = account;
-    }
-    return found;
+accounts::AccountPtr signingKeyFile(accounts::keystore::KeyStore* ks, const std::string& add) {
+    return ks == nullptr ? nullptr : ks->SigningKeyFile(add);
 }
 
 Result<accounts::KeyPtr> decryptAccountKey(accounts::keystore::KeyStore* ks, const std::string& add,
                                           const std::string& pa) {
     if (ks == nullptr) return fail(noKeyStoreText());
-    const accounts::AccountPtr account = lastAccountWithAddress(ks, add);
+    const accounts::AccountPtr account = signingKeyFile(ks, add);
     if (!account) {
         diag("can not find account:" + add);
         return fail(GetMsgByCode(10));
@@ -41,10 +36,9 @@ Result<accounts::KeyPtr> decryptAccountKey(accounts::keystore::KeyStore* ks, con
 std::string changeAccountPassword(accounts::keystore::KeyStore* ks, const std::string& address,
                                   const std::string& oldPass, const std::string& newPass) {
     if (ks == nullptr) return GetResult(1, noKeyStoreText());
-    const accounts::AccountPtr account = lastAccountWithAddress(ks, address);
-    if (!account) return GetResult(43);
-    if (auto updated = ks->Update(*account, oldPass, newPass); !updated) {
-        return GetResult(1, updated.error().message);
+    if (ks->KeyFilesOf(address).empty()) return GetResult(43);
+    if (auto changed = ks->ChangePassword(address, oldPass, newPass); !changed) {
+        return GetResult(1, changed.error().message);
     }
     return GetResult(0);
 }

@@ -17,22 +17,23 @@ namespace mistrova {
 // key folder, so that no key store exists.
 [[nodiscard]] std::string noKeyStoreText();
 
-// The last account in key-store order whose address text equals add
-// exactly, or null (also for a null key store).
-[[nodiscard]] accounts::AccountPtr lastAccountWithAddress(accounts::keystore::KeyStore* ks, const std::string& add);
+// The key file that signs and exports for the address text (exactly that
+// text): KeyStore::SigningKeyFile, or null (also for a null key store).
+// Both chain kinds sign, export and look accounts up through this one rule.
+[[nodiscard]] accounts::AccountPtr signingKeyFile(accounts::keystore::KeyStore* ks, const std::string& add);
 
-// Decrypts the key file of that account. Errors: noKeyStoreText(); the text
-// of code 10 for an unknown address (also written as "can not find
+// Decrypts the signing key file of the address. Errors: noKeyStoreText();
+// the text of code 10 for an unknown address (also written as "can not find
 // account:" + add) or a file holding another address; the key store's own
 // read or decryption error (a wrong password). The caller wipes the key.
 [[nodiscard]] Result<accounts::KeyPtr> decryptAccountKey(accounts::keystore::KeyStore* ks, const std::string& add,
                                                         const std::string& pa);
 
-// Re-encrypts the key file of the last account whose address text equals
-// address under a new password. The key store decrypts with the old one
-// before it writes anything, so a wrong one leaves the file as it was.
-// Answers the envelope: code 0, 43 for an address it does not hold, 1 with
-// the reason otherwise.
+// Re-encrypts every key file of the address under a new password
+// (KeyStore::ChangePassword): success only when the old password opens none
+// of them any more. Answers the envelope: code 0, 43 for an address it does
+// not hold, 1 with the reason otherwise (nothing changed, except when a file
+// could not be renamed into place: the reason then names each file's password).
 [[nodiscard]] std::string changeAccountPassword(accounts::keystore::KeyStore* ks, const std::string& address,
                                                 const std::string& oldPass, const std::string& newPass);
 

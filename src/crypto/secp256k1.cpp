@@ -21,7 +21,9 @@ const secp256k1_context* context() {
         std::array<std::uint8_t, 32> seed{};
         secureRandom(seed);
         // Blinding only protects against side channels; a failure leaves a working context.
-        if (secp256k1_context_randomize(c, seed.data()) != 1) seed.fill(0);
+        [[maybe_unused]] const int blinded = secp256k1_context_randomize(c, seed.data());
+        // The seed decides the blinding: it does not outlive this call, whatever the outcome.
+        wipe(seed.data(), seed.size());
         return c;
     }();
     return ctx;

@@ -1,16 +1,10 @@
 #include "ethchain/account_lookup.h"
 
+#include "common/account_key.h"
 #include "ethchain/init.h"
 
 namespace mistrova::ethchain {
 
-accounts::AccountPtr findAccount(const std::string& address) {
-    auto* ks = keyStore();
-    if (ks == nullptr) return nullptr;
-    for (const accounts::AccountPtr& account : ks->Accounts()) {
-        if (account->GetAddress() == address) return account;
-    }
-    return nullptr;
-}
+accounts::AccountPtr findAccount(const std::string& address) { return signingKeyFile(keyStore(), address); }
 
 }  // namespace mistrova::ethchain

@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "accounts/eth/eth_key.h"
-#include "accounts/keystore/errors.h"
 #include "base/diagnostics.h"
 #include "base/hex.h"
 #include "base/secure_bytes.h"
@@ -58,7 +57,7 @@ std::string EthChain::ImportAccount(const std::string& pa, const std::string& na
 
     auto imported = ks->ImportKey(k, pa);
     if (!imported) {
-        if (imported.error() == accounts::keystore::ErrAccountAlreadyExists()) return GetResult(35);
+        if (imported.error().is(ErrorKind::alreadyExists)) return GetResult(35);
         // Code 0 must mean stored and named: a key file that could not be
         // written is a failure of its own.
         return GetResult(1, imported.error().message);

@@ -8,8 +8,8 @@
 
 namespace mistrova::ethchain {
 
-// Decrypts the key file of the last key-store account whose address text
-// equals add exactly. Errors: the text of code 10 for an unknown address or
+// Decrypts the key file that signs for the address text add (exactly that
+// text; signingKeyFile). Errors: the text of code 10 for an unknown address or
 // a file holding another address, the key store's own read or decryption
 // error (a wrong password), the text of code 8 for a key that is not secp256k1.
 [[nodiscard]] Result<accounts::Secp256k1PrivateKey> getKey(const std::string& add, const std::string& pa);

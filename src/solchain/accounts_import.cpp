@@ -1,4 +1,3 @@
-#include "accounts/keystore/errors.h"
 #include "accounts/sol/sol_key.h"
 #include "common/account_key.h"
 #include "common/account_names.h"
@@ -27,7 +26,7 @@ std::string SolChain::ImportAccount(const std::string& pa, const std::string& na
     auto imported = ks->ImportKey(k, pa);
     // Code 0 must mean stored and named: a key file that could not be
     // written is a failure of its own.
-    if (!imported && imported.error() != accounts::keystore::ErrAccountAlreadyExists()) {
+    if (!imported && !imported.error().is(ErrorKind::alreadyExists)) {
         return GetResult(1, imported.error().message);
     }
     return nameNewAccount(address, name);

@@ -7,8 +7,8 @@
 
 namespace mistrova::solchain {
 
-// The 64-byte key (seed || public key) of the last key-store account whose
-// Base58 address equals add exactly. Errors: the text of code 10 for an
+// The 64-byte key (seed || public key) in the key file that signs for the
+// Base58 address add (exactly that text; signingKeyFile). Errors: the text of code 10 for an
 // unknown address or a file holding another address, the key store's own
 // read or decryption error (a wrong password), the text of code 8 for a key
 // that is not Ed25519. The returned buffer wipes itself.

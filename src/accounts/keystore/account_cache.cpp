@@ -75,13 +75,14 @@ bool AccountCache::hasAddress(std::string_view address) {
     return it != byAddr_.end() && !it->second.empty();
 }
 
-AccountPtr AccountCache::getByAddress(std::string_view address) {
+std::vector<AccountPtr> AccountCache::withAddress(std::string_view address) {
     maybeReload();
     std::lock_guard lock(mu_);
+    std::vector<AccountPtr> out;
     for (const auto& account : all_) {
-        if (account->GetAddress() == address) return account;
+        if (account->GetAddress() == address) out.push_back(account);
     }
-    return nullptr;
+    return out;
 }
 
 Result<AccountPtr> AccountCache::find(const Account& wanted, AmbiguousAddrError* ambiguous) {

@@ -33,8 +33,8 @@ public:
 
     [[nodiscard]] std::vector<AccountPtr> accounts();
     [[nodiscard]] bool hasAddress(std::string_view address);
-    // First account in URL order whose GetAddress equals the text exactly.
-    [[nodiscard]] AccountPtr getByAddress(std::string_view address);
+    // Every account whose GetAddress equals the text exactly, in URL order.
+    [[nodiscard]] std::vector<AccountPtr> withAddress(std::string_view address);
     // ErrNoMatch(), or the text of AmbiguousAddrError (also given in *ambiguous).
     [[nodiscard]] Result<AccountPtr> find(const Account& wanted, AmbiguousAddrError* ambiguous = nullptr);
 

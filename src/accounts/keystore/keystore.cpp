@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "ethtypes/signer.h"
 
@@ -43,6 +44,20 @@ public:
 private:
     int fd_;
 };
+
+// Decrypted keys of one call, wiped whatever way the call ends.
+struct WipeKeysOnExit {
+    std::vector<KeyPtr>& keys;
+    ~WipeKeysOnExit() {
+        for (const KeyPtr& key : keys) key->ZeroKey();
+    }
+};
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& part : parts) out += (out.empty() ? "" : ", ") + part;
+    return out.empty() ? "none" : out;
+}
 
 }  // namespace
 
@@ -117,6 +132,64 @@ Status KeyStore::Update(const Account& account, std::string_view oldPassword, st
     return stored;
 }
 
+std::vector<AccountPtr> KeyStore::KeyFilesOf(std::string_view address) { return cache_.withAddress(address); }
+
+AccountPtr KeyStore::SigningKeyFile(std::string_view address) {
+    auto files = KeyFilesOf(address);
+    return files.empty() ? nullptr : files.front();
+}
+
+Status KeyStore::ChangePassword(std::string_view address, std::string_view oldPassword,
+                                std::string_view newPassword) {
+    const KeyFolderLock folderLock(keyDir());
+    cache_.reloadNow();  // a copy put beside the original moments ago must change too
+    const std::vector<AccountPtr> files = KeyFilesOf(address);
+    if (files.empty()) return fail(ErrNoMatch());
+
+    std::vector<KeyPtr> keys;
+    const WipeKeysOnExit wipeKeys{keys};
+    std::vector<std::string> unopened;
+    std::optional<Error> firstFailure;
+    for (const AccountPtr& file : files) {
+        auto key = storage_.GetKey(address, file->GetUrl().Path, oldPassword);
+        if (key) {
+            keys.push_back(std::move(*key));
+            continue;
+        }
+        unopened.push_back(file->GetUrl().Path + " (" + key.error().message + ")");
+        if (!firstFailure) firstFailure = key.error();
+    }
+    if (keys.empty()) return fail(*firstFailure);
+    if (!unopened.empty()) {
+        return fail("the password is not changed: the old password does not open every key file of this address: " +
+                    joined(unopened));
+    }
+
+    // Every new copy is written and verified before any replaces its file,
+    // so a failed write leaves all of them under the old password.
+    std::vector<std::string> staged;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        auto tmpPath = storage_.StageKey(files[i]->GetUrl().Path, *keys[i], newPassword);
+        if (!tmpPath) {
+            for (const std::string& path : staged) ::unlink(path.c_str());
+            return fail(tmpPath.error());
+        }
+        staged.push_back(std::move(*tmpPath));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (auto ok = KeyStorePassphrase::CommitStagedKey(staged[i], files[i]->GetUrl().Path); !ok) {
+            std::vector<std::string> changed, unchanged;
+            for (std::size_t j = 0; j < files.size(); ++j) {
+                (j < i ? changed : unchanged).push_back(files[j]->GetUrl().Path);
+                if (j >= i) ::unlink(staged[j].c_str());
+            }
+            return fail(ok.error().message + "; under the new password: " + joined(changed) +
+                        "; still under the old password: " + joined(unchanged));
+        }
+    }
+    return {};
+}
+
 Result<std::vector<std::uint8_t>> KeyStore::SignHashWithPassphrase(const Account& account, std::string_view password,
                                                                    std::span<const std::uint8_t> hash) {
     auto decrypted = getDecryptedKey(account, password);
@@ -129,7 +202,7 @@ Result<std::vector<std::uint8_t>> KeyStore::SignHashWithPassphrase(const Account
 Result<std::vector<std::uint8_t>> KeyStore::SignMessageWithPassphrase(std::string_view address,
                                                                       std::string_view password,
                                                                       std::span<const std::uint8_t> message) {
-    AccountPtr account = cache_.getByAddress(address);
+    AccountPtr account = SigningKeyFile(address);
     if (!account) return fail("account is not exists");
     auto decrypted = getDecryptedKey(*account, password);
     if (!decrypted) return fail(decrypted.error());

@@ -41,10 +41,27 @@ public:
     // Re-encrypts the account's file under a new password, in place.
     [[nodiscard]] Status Update(const Account& account, std::string_view oldPassword, std::string_view newPassword);
 
+    // Every key file of the address text (a backup copy beside the original
+    // is one more), in file-path order.
+    [[nodiscard]] std::vector<AccountPtr> KeyFilesOf(std::string_view address);
+    // The key file that signs and exports for an address: the first of
+    // KeyFilesOf, so the original "UTC--<time>--" file before a later copy;
+    // null when there is none.
+    [[nodiscard]] AccountPtr SigningKeyFile(std::string_view address);
+    // Re-encrypts every key file of the address under the new password,
+    // holding the key folder: afterwards the old password opens none of them.
+    // When the old password opens none, answers that file's reason (a wrong
+    // password) for the first; when it opens some but not all (a backup kept
+    // under an older password), refuses naming the others. Either way, and
+    // when a new copy cannot be written, no file is changed. ErrNoMatch() for
+    // an address without a file.
+    [[nodiscard]] Status ChangePassword(std::string_view address, std::string_view oldPassword,
+                                        std::string_view newPassword);
+
     [[nodiscard]] Result<std::vector<std::uint8_t>> SignHashWithPassphrase(const Account& account,
                                                                            std::string_view password,
                                                                            std::span<const std::uint8_t> hash);
-    // Looks the account up by exact address text ("account is not exists").
+    // Signs with SigningKeyFile(address) ("account is not exists" without one).
     [[nodiscard]] Result<std::vector<std::uint8_t>> SignMessageWithPassphrase(std::string_view address,
                                                                               std::string_view password,
                                                                               std::span<const std::uint8_t> message);

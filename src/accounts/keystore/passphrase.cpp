@@ -102,6 +102,13 @@ std::string KeyStorePassphrase::JoinPath(const std::string& fileName) const {
 }
 
 Status KeyStorePassphrase::StoreKey(const std::string& path, const Key& key, std::string_view password) const {
+    auto tmpPath = StageKey(path, key, password);
+    if (!tmpPath) return fail(tmpPath.error());
+    return CommitStagedKey(*tmpPath, path);
+}
+
+Result<std::string> KeyStorePassphrase::StageKey(const std::string& path, const Key& key,
+                                                 std::string_view password) const {
     auto content = EncryptKey(key, password, scryptN_, scryptP_);
     if (!content) return fail(content.error());
     auto tmpPath = writeTemporaryKeyFile(path, *content);
@@ -110,7 +117,11 @@ Status KeyStorePassphrase::StoreKey(const std::string& path, const Key& key, std
         auto check = GetKey(key.GetStringAddress(), *tmpPath, password);
         if (!check) return fail(verificationFailure(*tmpPath, check.error()));
     }
-    if (::rename(tmpPath->c_str(), path.c_str()) != 0) return fail(systemError("rename", *tmpPath));
+    return tmpPath;
+}
+
+Status KeyStorePassphrase::CommitStagedKey(const std::string& stagedPath, const std::string& path) {
+    if (::rename(stagedPath.c_str(), path.c_str()) != 0) return fail(systemError("rename", stagedPath));
     return syncParentDir(path);
 }
 

@@ -39,6 +39,12 @@ public:
     // the same address; a failed check leaves the temporary file for inspection.
     [[nodiscard]] Status StoreKey(const std::string& path, const Key& key,
                                   std::string_view password) const override;
+    // StoreKey in two steps, for a change of several files that must all be
+    // ready before any is replaced: StageKey writes and verifies the copy
+    // beside path and answers its path; CommitStagedKey renames it over path.
+    [[nodiscard]] Result<std::string> StageKey(const std::string& path, const Key& key,
+                                               std::string_view password) const;
+    [[nodiscard]] static Status CommitStagedKey(const std::string& stagedPath, const std::string& path);
 
     [[nodiscard]] const std::string& keysDirPath() const { return keysDirPath_; }
 
