@@ -33,7 +33,6 @@ long residentKiB() {
 }
 
 void BM_ScryptTableResidentSize(benchmark::State& state) {
-    auto& pool = crypto::ScryptBufferPool::shared();
     const std::array<std::uint8_t, 32> salt{7};
     double kept = 0;
     double afterRelease = 0;

@@ -83,7 +83,7 @@ Result<std::vector<std::string>> decodeCallArguments(std::string_view argsJson,
         }
     }
     wiper.keepTexts = true;
-    return std::move(texts);
+    return texts;
 }
 
 CallAnswer runCall(const BoundFunction& function, std::string_view argsJson) {

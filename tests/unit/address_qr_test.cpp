@@ -127,7 +127,9 @@ TEST(AddressQr, AddressesOfBothChainsAreWellFormedSymbols) {
         for (int y = 0; y < g.size; ++y) {
             for (int x = 0; x < g.size; ++x) {
                 const bool inQuietZone = x < kQuiet || y < kQuiet || x >= g.size - kQuiet || y >= g.size - kQuiet;
-                if (inQuietZone) EXPECT_FALSE(g.at(x, y)) << "quiet zone dark at " << x << "," << y;
+                if (inQuietZone) {
+                    EXPECT_FALSE(g.at(x, y)) << "quiet zone dark at " << x << "," << y;
+                }
             }
         }
         const int far = kQuiet + c.modules - 7;

@@ -151,7 +151,9 @@ TEST_F(SolAccounts, MalformedKeysAnswerOneAndWriteNothing) {
     for (const Case& c : cases) {
         Envelope answer = call("doImportAccount", {kPassword, "x", c.key});
         EXPECT_EQ(answer.code, 1) << c.key << ": " << answer.msg;
-        if (*c.msg != '\0') EXPECT_EQ(answer.msg, c.msg) << c.key;
+        if (*c.msg != '\0') {
+            EXPECT_EQ(answer.msg, c.msg) << c.key;
+        }
         EXPECT_TRUE(answer.msg.starts_with("Failed:")) << answer.msg;
     }
     EXPECT_TRUE(keyFiles().empty());

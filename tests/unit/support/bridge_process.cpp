@@ -15,7 +15,7 @@
 namespace mistrova::testing {
 
 BridgeProcess::BridgeProcess(const std::string& home, KdfCost cost)
-    : BridgeProcess(home, BridgeStart{.cost = cost}) {}
+    : BridgeProcess(home, BridgeStart{.cost = cost, .appendLog = false, .workDir = {}}) {}
 
 BridgeProcess::BridgeProcess(const std::string& home, const BridgeStart& start) {
     stderrPath_ = home + "/bridge-stderr.log";
