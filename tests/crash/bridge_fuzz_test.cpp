@@ -9,7 +9,8 @@
 // dies; nothing is written outside ~/.mistrova (the host runs in a folder
 // of its own under the home, which must stay empty).
 //
-// MISTROVA_BRIDGE_FUZZ_CALLS (default 10000) sets the number of calls.
+// MISTROVA_BRIDGE_FUZZ_CALLS (default 10000) sets the number of calls;
+// MISTROVA_BRIDGE_FUZZ_SEED=<seed> replays the run a failure names.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -37,6 +38,12 @@ constexpr std::chrono::seconds kAnswerLimit{30};
 int callCount() {
     const char* value = std::getenv("MISTROVA_BRIDGE_FUZZ_CALLS");
     return value != nullptr ? std::max(1, std::atoi(value)) : 10000;
+}
+
+std::uint64_t fuzzSeed() {
+    const char* value = std::getenv("MISTROVA_BRIDGE_FUZZ_SEED");
+    if (value != nullptr && *value != '\0') return std::strtoull(value, nullptr, 10);
+    return std::random_device{}();
 }
 
 std::string deep(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
@@ -196,7 +203,9 @@ TEST(BridgeFuzz, EveryCallEndsInOneWellFormedAnswerAndTheHostKeepsServing) {
 
     TempDir home;
     fs::create_directories(home.path() / "cwd");
-    const std::uint64_t seed = std::random_device{}();
+    const std::uint64_t seed = fuzzSeed();
+    std::printf("bridge fuzz seed %llu (replay: MISTROVA_BRIDGE_FUZZ_SEED=%llu)\n", static_cast<unsigned long long>(seed),
+                static_cast<unsigned long long>(seed));
     Generator generate(seed, node.url());
     KillableHost host(home.str(), true);
     ASSERT_EQ(host.exchange(json{{"id", 0}, {"name", "doConfig"}, {"args", json::array({generate.configText()}).dump()}}

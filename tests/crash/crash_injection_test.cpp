@@ -13,7 +13,9 @@
 //  - a restarted host lists the account with its name and reads the notes.
 //
 // MISTROVA_CRASH_KILLS (default 25) kills per operation; the delays are
-// random, spread over the operation's measured duration.
+// random, spread over the operation's measured duration. Every operation
+// must take at least one kill before its answer, or the test proves nothing.
+// The seed of the delays is printed; MISTROVA_CRASH_SEED=<seed> replays it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -67,6 +70,17 @@ int killsPerOperation() {
     return value != nullptr ? std::max(1, std::atoi(value)) : 25;
 }
 
+std::uint64_t crashSeed() {
+    const char* value = std::getenv("MISTROVA_CRASH_SEED");
+    if (value != nullptr && *value != '\0') return std::strtoull(value, nullptr, 10);
+    return (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
+}
+
+// When the planned kills all came after the answer (a machine much faster
+// than when the operation was measured), this many more kills follow, each
+// at half the delay spread of the one before.
+constexpr int kExtraKills = 10;
+
 // One operation under test: what the host does before it (not killed), the
 // request that is killed, and the passwords a key file may have afterwards.
 struct Operation {
@@ -100,7 +114,14 @@ protected:
     }
 
     static inline TempDir* templateHome_ = nullptr;
-    std::mt19937_64 random_{std::random_device{}()};
+    void SetUp() override {
+        std::printf("crash injection seed %llu (replay: MISTROVA_CRASH_SEED=%llu)\n",
+                    static_cast<unsigned long long>(seed_), static_cast<unsigned long long>(seed_));
+        RecordProperty("seed", std::to_string(seed_));
+    }
+
+    const std::uint64_t seed_ = crashSeed();
+    std::mt19937_64 random_{seed_};
 
     static fs::path wallet(const fs::path& home) { return home / ".mistrova"; }
 
@@ -210,35 +231,53 @@ protected:
         EXPECT_EQ(host.finish(), 0);
     }
 
+    // Runs the operation in a fresh home, kills the host after the delay and
+    // checks the home; answers whether the kill came before the answer, or
+    // nothing when the home was found damaged.
+    std::optional<bool> killOnce(const Operation& op, long delayMicros) {
+        TempDir home;
+        freshHome(home.path());
+        bool inside = false;
+        {
+            KillableHost host(home.str(), true);
+            op.prepare(host, home.path());
+            if (::testing::Test::HasFatalFailure()) return std::nullopt;
+            host.send(op.name, op.args);
+            std::this_thread::sleep_for(std::chrono::microseconds(delayMicros));
+            inside = !host.killNow();
+        }
+        checkKeyFiles(home.path(), op);
+        checkExport(home.path(), op);
+        checkDatabases(home.path(), op);
+        checkRestart(home.path(), op);
+        if (::testing::Test::HasFailure()) return std::nullopt;
+        return inside;
+    }
+
     // Kills the operation after random delays; answers how many kills landed
-    // inside it (the rest came after its answer).
+    // inside it (the rest came after its answer). At least one must.
     int inject(const Operation& op) {
         const auto duration = measure(op);
-        const auto spread = std::chrono::duration_cast<std::chrono::microseconds>(duration * 1.2).count() + 1;
-        std::uniform_int_distribution<long> delay(0, spread);
+        long spread = std::chrono::duration_cast<std::chrono::microseconds>(duration * 1.2).count() + 1;
         int inside = 0;
-        for (int i = 0; i < killsPerOperation(); ++i) {
-            TempDir home;
-            freshHome(home.path());
-            {
-                KillableHost host(home.str(), true);
-                op.prepare(host, home.path());
-                if (::testing::Test::HasFatalFailure()) return inside;
-                host.send(op.name, op.args);
-                std::this_thread::sleep_for(std::chrono::microseconds(delay(random_)));
-                if (!host.killNow()) ++inside;
+        int kills = 0;
+        for (; kills < killsPerOperation() + kExtraKills; ++kills) {
+            if (kills >= killsPerOperation()) {
+                if (inside > 0) break;
+                spread = std::max(1L, spread / 2);
             }
-            checkKeyFiles(home.path(), op);
-            checkExport(home.path(), op);
-            checkDatabases(home.path(), op);
-            checkRestart(home.path(), op);
-            if (::testing::Test::HasFailure()) {
-                ADD_FAILURE() << op.label << ": kill " << i << " left a damaged home";
+            std::uniform_int_distribution<long> delay(0, spread);
+            const auto landed = killOnce(op, delay(random_));
+            if (!landed) {
+                ADD_FAILURE() << op.label << ": kill " << kills << " left a damaged home (seed " << seed_ << ")";
                 return inside;
             }
+            if (*landed) ++inside;
         }
-        std::printf("%s: %d kills, %d inside the operation (it takes %.1f ms)\n", op.label.c_str(),
-                    killsPerOperation(), inside, std::chrono::duration<double, std::milli>(duration).count());
+        std::printf("%s: %d kills, %d inside the operation (it takes %.1f ms)\n", op.label.c_str(), kills, inside,
+                    std::chrono::duration<double, std::milli>(duration).count());
+        EXPECT_GT(inside, 0) << op.label << ": every kill came after the answer, nothing was tested (seed " << seed_
+                             << ")";
         return inside;
     }
 };

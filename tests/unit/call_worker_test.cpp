@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -55,14 +56,17 @@ TEST(CallWorker, RunsCallsOneAtATimeInPageOrder) {
 
 TEST(CallWorker, StopFinishesTheRunningCallAndDropsTheQueue) {
     Delivered delivered;
-    std::mutex gate;
-    std::unique_lock hold(gate);  // the first call waits here until released
+    // The first call waits on this until the test lets it go (a promise, so
+    // the release may come from any thread).
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
     std::atomic<bool> started{false};
+    std::atomic<bool> letGo{false};
     std::atomic<int> ran{0};
     CallWorker worker([&](std::string id, CallAnswer) { delivered.add(std::move(id)); },
                       [&](const PageCall& call) {
                           started = true;
-                          std::lock_guard wait(gate);
+                          released.wait();
                           ++ran;
                           return echo(call);
                       });
@@ -72,17 +76,35 @@ TEST(CallWorker, StopFinishesTheRunningCallAndDropsTheQueue) {
 
     std::thread releaser([&] {
         std::this_thread::sleep_for(50ms);
-        hold.unlock();
+        letGo = true;
+        release.set_value();
     });
     worker.stop();  // returns only once the running call has been delivered
+    // Had stop returned without waiting for the running call, the call
+    // would not have been let go yet.
+    EXPECT_TRUE(letGo.load());
     releaser.join();
     EXPECT_EQ(ran.load(), 1);
     ASSERT_EQ(delivered.ids, std::vector<std::string>{"running"});
+}
 
+TEST(CallWorker, ACallSubmittedAfterStopIsNeitherRunNorDelivered) {
+    Delivered delivered;
+    std::atomic<int> ran{0};
+    CallWorker worker([&](std::string id, CallAnswer) { delivered.add(std::move(id)); },
+                      [&](const PageCall& call) {
+                          ++ran;
+                          return echo(call);
+                      });
+    worker.stop();
+    // The worker thread is gone: a submit must neither run the call on the
+    // caller's thread nor start another thread for it, nor block.
     worker.submit(PageCall{"late", "doGetMsg", "[]"});
+    EXPECT_EQ(ran.load(), 0);
+    EXPECT_TRUE(delivered.ids.empty());
     worker.stop();  // idempotent
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(delivered.ids, std::vector<std::string>{"running"});
+    EXPECT_EQ(ran.load(), 0);
+    EXPECT_TRUE(delivered.ids.empty());
 }
 
 }  // namespace
