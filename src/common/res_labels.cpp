@@ -82,6 +82,24 @@ constexpr LabelRow kDeployContract[] = {
     {"deploycontract_parameter", u8"Parameter", u8"参数", u8"參數"},
     {"deploycontract_inputvalue", u8"Value", u8"值", u8"值"},
     {"deploycontract_inputtype", u8"Type", u8"类型", u8"類型"},
+    // What the page says on its own: deploying without an ABI, and, under the
+    // sent message of a deployment, the new contract's address from the
+    // transaction's receipt with its copy and register buttons, or why there
+    // is no address.
+    {"deploycontract_needabi", u8"Choose the contract's ABI file first: the deployment needs its constructor",
+     u8"请先选择合约的 ABI 文件：部署需要其中的构造函数", u8"請先選擇合約的 ABI 檔案：部署需要其中的建構函式"},
+    {"deploycontract_waitaddress", u8"Waiting for the contract address…", u8"正在等待合约地址…",
+     u8"正在等待合約地址…"},
+    {"deploycontract_newaddress", u8"Contract Address", u8"合约地址", u8"合約地址"},
+    {"deploycontract_copy", u8"Copy", u8"拷贝", u8"複製"},
+    {"deploycontract_copied", u8"Copied", u8"已拷贝", u8"已複製"},
+    {"deploycontract_register", u8"Register", u8"登记", u8"登錄"},
+    {"deploycontract_noaddress",
+     u8"The contract address is not known yet: look the transaction up later in Tools->Query Transaction",
+     u8"合约地址暂时未知：请稍后在“工具->查询交易”中查询该交易",
+     u8"合約地址暫時未知：請稍後在「工具->查詢交易」中查詢此交易"},
+    {"deploycontract_reverted", u8"The deployment failed on the chain: no contract was created",
+     u8"部署在链上失败：没有创建合约", u8"部署在鏈上失敗：未建立合約"},
 };
 
 constexpr LabelRow kInvokeContract[] = {

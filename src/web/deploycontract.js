@@ -13,6 +13,15 @@ function deploycontract_byId(id) {
     return document.getElementById(id);
 }
 
+function deploycontract_onSolana() {
+    return getMainNet() === 'Solana';
+}
+
+// A label of this page, or the English text while none is loaded.
+function deploycontract_label(key, fallback) {
+    return gGetRes(key) || fallback;
+}
+
 function deploycontract_value(id) {
     const field = deploycontract_byId(id);
     return field ? field.value : '';
@@ -59,7 +68,8 @@ function deploycontract_sampleText(type, components, depth) {
     if (type === 'bool') return '"true"';
     if (type === 'string') return '"text"';
     if (/^u?int\d*$/.test(type)) return type.startsWith('u') ? '"1"' : '"-1"';
-    if (type === 'address' || type === 'function' || /^bytes\d*$/.test(type)) return '"0x…"';
+    if (type === 'address') return deploycontract_onSolana() ? '"Base58…"' : '"0x…"';
+    if (type === 'function' || /^bytes\d*$/.test(type)) return '"0x…"';
     return '"…"';
 }
 
@@ -142,12 +152,21 @@ function deploycontract_callTexts() {
 
 // ---- loading -----------------------------------------------------------------
 
+// File names in the order a person looks for them: letters without regard
+// to case, numbers by value ("Token2" before "Token10"); names that compare
+// equal keep a fixed order by their code points.
+var deploycontract_collator = deploycontract_collator || new Intl.Collator('en', { numeric: true, sensitivity: 'base' });
+
+function deploycontract_sorted(names) {
+    return names.map(String).sort((a, b) => deploycontract_collator.compare(a, b) || (a < b ? -1 : a > b ? 1 : 0));
+}
+
 function deploycontract_fillSelect(id, names, withEmpty) {
     const select = deploycontract_byId(id);
     if (!select) return;
     select.replaceChildren();
     if (withEmpty) select.appendChild(new Option('', ''));
-    for (const name of names) select.appendChild(new Option(gVisibleText(String(name)), String(name)));
+    for (const name of deploycontract_sorted(names)) select.appendChild(new Option(gVisibleText(name), name));
 }
 
 // The names of a file-list answer; a failure is shown and lists nothing.
@@ -167,8 +186,15 @@ async function deploycontract_loadAbiList() {
     await deploycontract_func_abichange();
 }
 
+// Solana has no fee estimate for a deployment: its row is not offered.
+function deploycontract_showEstimate() {
+    const row = deploycontract_byId('deploycontract_estimate')?.closest('tr');
+    if (row) row.style.display = deploycontract_onSolana() ? 'none' : '';
+}
+
 async function initPage() {
     deploycontract_abijson = null;
+    deploycontract_showEstimate();
     try {
         await gLoadRes();
         deploycontract_fillSelect('binFile', deploycontract_names(await doGetBinFile()), false);
@@ -212,6 +238,16 @@ async function deploycontract_func_abichange() {
 
 // ---- estimate and deploy -------------------------------------------------------
 
+// Without an ABI the page has no constructor to send: the node would only
+// answer that the creation reverted. Solana deploys nothing, and says so
+// itself.
+async function deploycontract_abiMissing() {
+    if (deploycontract_onSolana() || Array.isArray(deploycontract_abijson)) return false;
+    MYDIALOG.ShowDiv(deploycontract_label('deploycontract_needabi',
+        'Choose the contract\'s ABI file first: the deployment needs its constructor'));
+    return true;
+}
+
 async function deploycontract_fun_estimate() {
     try {
         const file = deploycontract_value('binFile');
@@ -219,6 +255,7 @@ async function deploycontract_fun_estimate() {
             await showMsg(29);
             return;
         }
+        if (await deploycontract_abiMissing()) return;
         const { constructorText, paramText } = deploycontract_callTexts();
         const answer = deploycontract_parse(await doDeployEstimate(getCurrentAccount(), file, constructorText, paramText));
         if (answer.Code === 0) {
@@ -241,6 +278,8 @@ async function deploy() {
 
 async function deploycontract_send() {
     try {
+        if (await deploycontract_abiMissing()) return;
+        const abi = deploycontract_abijson;
         const { constructorText, paramText } = deploycontract_callTexts();
         let text;
         try {
@@ -255,9 +294,184 @@ async function deploycontract_send() {
             return;
         }
         const answer = deploycontract_parse(text);
-        if (answer.Code === 0) await showMsg(34, answer.Msg);
-        else MYDIALOG.ShowDiv(answer.Msg);
+        if (answer.Code !== 0) {
+            MYDIALOG.ShowDiv(answer.Msg);
+            return;
+        }
+        await showMsg(34, answer.Msg);
+        // The address comes later, from the receipt; the button is free meanwhile.
+        deploycontract_followDeployment(String(answer.Msg), abi).catch(gShowFailure);
     } catch (error) {
         await gShowFailure(error);
+    }
+}
+
+// ---- after a deployment: the new contract's address --------------------------
+
+// How long the dialog asks for the receipt, and how often: a node that
+// mines late still gets a minute; after that the dialog says where to look.
+var deploycontract_RECEIPT_WAIT_MS = 60000;
+var deploycontract_RECEIPT_POLL_MS = 1000;
+var deploycontract_TX_HASH = /^0x[0-9a-fA-F]{64}$/;
+var deploycontract_ADDRESS = /^0x[0-9a-fA-F]{40}$/;
+
+function deploycontract_sleep(ms) {
+    return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+// Whether the dialog still shows `block`: once it is closed, or shows
+// something else, the user has moved on and nobody waits for the receipt.
+function deploycontract_stillShown(block) {
+    const dialog = deploycontract_byId('MyDiv');
+    return block.isConnected && Boolean(dialog) && dialog.style.display === 'block';
+}
+
+// What one look-up of the deployment tells: { address } of the contract that
+// the receipt of exactly this transaction names, { reverted } when the chain
+// undid the creation, { pending } while there is no receipt, { unknown } for
+// any other answer (no node, a receipt of another transaction, no address of
+// the plain "0x" + 40 hexadecimal digits form, or the zero address).
+function deploycontract_readReceipt(text, hash) {
+    let record;
+    try {
+        record = JSON.parse(text);
+    } catch (error) {
+        return { pending: true };  // "not found": the node has not taken it in yet
+    }
+    if (!record || typeof record !== 'object' || Array.isArray(record) || !('Transaction' in record)) {
+        return { unknown: true };
+    }
+    const receipt = record.TransactionReceipt;
+    if (receipt === null || receipt === undefined) return { pending: true };
+    if (typeof receipt !== 'object' || typeof receipt.transactionHash !== 'string'
+        || receipt.transactionHash.toLowerCase() !== hash.toLowerCase()) {
+        return { unknown: true };
+    }
+    if (receipt.status === '0x0') return { reverted: true };
+    const address = receipt.contractAddress;
+    // A receipt without a created contract reaches the page as the zero address.
+    if (receipt.status !== '0x1' || typeof address !== 'string' || !deploycontract_ADDRESS.test(address)
+        || /^0x0{40}$/.test(address)) {
+        return { unknown: true };
+    }
+    return { address };
+}
+
+// Asks for the receipt until it names the contract, the wait is over, or
+// the dialog no longer shows the deployment.
+async function deploycontract_awaitReceipt(hash, block) {
+    const deadline = Date.now() + deploycontract_RECEIPT_WAIT_MS;
+    for (;;) {
+        let found;
+        try {
+            found = deploycontract_readReceipt(await doQueryTx(hash), hash);
+        } catch (error) {
+            found = { unknown: true };
+        }
+        if (!deploycontract_stillShown(block)) return null;
+        if (!found.pending || Date.now() >= deadline) return found;
+        await deploycontract_sleep(deploycontract_RECEIPT_POLL_MS);
+        if (!deploycontract_stillShown(block)) return null;
+    }
+}
+
+// The type a contract of this ABI is registered as; the user can change it.
+function deploycontract_guessType(abi) {
+    const names = new Set((Array.isArray(abi) ? abi : [])
+        .filter((e) => e && typeof e === 'object' && e.type === 'function').map((e) => e.name));
+    if (names.has('ownerOf') && names.has('balanceOf')) return 'ERC721';
+    if (names.has('decimals') && names.has('balanceOf') && names.has('transfer')) return 'ERC20';
+    return 'Other';
+}
+
+function deploycontract_dialogButton(id, key, fallback, onPress) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.id = id;
+    button.className = 'button1';
+    button.style.width = '100px';
+    button.textContent = deploycontract_label(key, fallback);
+    button.addEventListener('click', onPress);
+    return button;
+}
+
+async function deploycontract_copyAddress(address, field, note) {
+    try {
+        await navigator.clipboard.writeText(address);
+    } catch (error) {
+        field.select();
+        document.execCommand('copy');
+    }
+    note.textContent = deploycontract_label('deploycontract_copied', 'Copied');
+}
+
+// Registers the contract on the Contract Asset page; the name is left to
+// the contract's own name(). Once registered, the button stays disabled.
+async function deploycontract_registerAddress(address, note) {
+    const done = await gOneCall('deploycontract_register', async () => {
+        const request = {
+            type: deploycontract_value('deploycontract_registertype'),
+            address,
+            name: '',
+            from: getCurrentAccount(),
+        };
+        const answer = deploycontract_parse(await doImportContract(JSON.stringify(request)));
+        gShowOutsideText(note, answer.Msg);
+        return answer.Code === 0;
+    });
+    const button = deploycontract_byId('deploycontract_register');
+    if (done && button) button.disabled = true;
+}
+
+// The address (a read-only field, so that it can be selected), its copy
+// button, and its registration with a type chosen beside it.
+function deploycontract_offerAddress(block, address, abi) {
+    const caption = document.createElement('p');
+    caption.id = 'deploycontract_newaddress';
+    caption.textContent = deploycontract_label('deploycontract_newaddress', 'Contract Address');
+    const field = document.createElement('input');
+    field.type = 'text';
+    field.id = 'deploycontract_address';
+    field.readOnly = true;
+    field.spellcheck = false;
+    field.value = address;
+    const note = document.createElement('p');
+    note.id = 'deploycontract_registerresult';
+    const type = document.createElement('select');
+    type.id = 'deploycontract_registertype';
+    for (const name of ['ERC20', 'ERC721', 'Other']) type.appendChild(new Option(name, name));
+    type.value = deploycontract_guessType(abi);
+    const actions = document.createElement('p');
+    actions.append(
+        deploycontract_dialogButton('deploycontract_copy', 'deploycontract_copy', 'Copy',
+            () => deploycontract_copyAddress(address, field, note)),
+        type,
+        deploycontract_dialogButton('deploycontract_register', 'deploycontract_register', 'Register',
+            () => deploycontract_registerAddress(address, note)));
+    block.replaceChildren(caption, field, actions, note);
+}
+
+// Under the sent message of a deployment: the new contract's address once
+// the receipt of that very transaction names it, or why there is none.
+async function deploycontract_followDeployment(hash, abi) {
+    const content = deploycontract_byId('dialogcontent');
+    if (!deploycontract_TX_HASH.test(hash) || !content) return;
+    const block = document.createElement('div');
+    block.id = 'deploycontract_result';
+    const status = document.createElement('p');
+    status.id = 'deploycontract_resultstatus';
+    status.textContent = deploycontract_label('deploycontract_waitaddress', 'Waiting for the contract address…');
+    block.appendChild(status);
+    content.appendChild(block);
+    const found = await deploycontract_awaitReceipt(hash, block);
+    if (!found) return;
+    if (found.address) {
+        deploycontract_offerAddress(block, found.address, abi);
+    } else if (found.reverted) {
+        status.textContent = deploycontract_label('deploycontract_reverted',
+            'The deployment failed on the chain: no contract was created');
+    } else {
+        status.textContent = deploycontract_label('deploycontract_noaddress',
+            'The contract address is not known yet: look the transaction up later in Tools->Query Transaction');
     }
 }

@@ -17,6 +17,10 @@ function invokecontract_byId(id) {
     return document.getElementById(id);
 }
 
+function invokecontract_onSolana() {
+    return getMainNet() === 'Solana';
+}
+
 function invokecontract_value(id) {
     const field = invokecontract_byId(id);
     return field ? field.value : '';
@@ -68,7 +72,8 @@ function invokecontract_sampleText(type, components, depth) {
     if (type === 'bool') return '"true"';
     if (type === 'string') return '"text"';
     if (/^u?int\d*$/.test(type)) return type.startsWith('u') ? '"1"' : '"-1"';
-    if (type === 'address' || type === 'function' || /^bytes\d*$/.test(type)) return '"0x…"';
+    if (type === 'address') return invokecontract_onSolana() ? '"Base58…"' : '"0x…"';
+    if (type === 'function' || /^bytes\d*$/.test(type)) return '"0x…"';
     return '"…"';
 }
 
@@ -164,8 +169,43 @@ function invokecontract_forget() {
     changeFunc();
 }
 
+// File names in the order a person looks for them: letters without regard
+// to case, numbers by value ("Token2" before "Token10"); names that compare
+// equal keep a fixed order by their code points.
+var invokecontract_collator = invokecontract_collator || new Intl.Collator('en', { numeric: true, sensitivity: 'base' });
+
+function invokecontract_sorted(names) {
+    return names.map(String).sort((a, b) => invokecontract_collator.compare(a, b) || (a < b ? -1 : a > b ? 1 : 0));
+}
+
+// The ABI and function chosen now: the ABI's name, and the function's name
+// with its place among the functions of that name (overloads).
+function invokecontract_choice() {
+    const entry = invokecontract_chosen();
+    if (!entry) return { abi: invokecontract_value('abiFile'), func: null, nth: 0 };
+    const index = Number(invokecontract_value('contractFunc'));
+    const nth = invokecontract_abijson.slice(0, index)
+        .filter((e) => e && typeof e === 'object' && e.type === 'function' && e.name === entry.name).length;
+    return { abi: invokecontract_value('abiFile'), func: entry.name, nth };
+}
+
+// Chooses again the function of `choice` in the ABI just loaded, when it
+// still has one of that name and place.
+function invokecontract_restoreFunction(choice) {
+    if (choice.func === null || !Array.isArray(invokecontract_abijson)) return;
+    let seen = 0;
+    const index = invokecontract_abijson.findIndex((e) => e && typeof e === 'object' && e.type === 'function'
+        && e.name === choice.func && seen++ === choice.nth);
+    if (index < 0) return;
+    invokecontract_byId('contractFunc').value = String(index);
+    changeFunc();
+}
+
+// Lists the ABIs again (a file may have been added to the folder since);
+// the ABI and function chosen before stay chosen while they are offered.
 async function loadABI() {
     try {
+        const choice = invokecontract_choice();
         const select = invokecontract_byId('abiFile');
         select.replaceChildren(new Option('', ''));
         for (const name of invokecontract_builtIns()) select.appendChild(new Option(name, name));
@@ -174,42 +214,44 @@ async function loadABI() {
             MYDIALOG.ShowDiv(answer.Msg);
         } else {
             const names = answer.Msg ? JSON.parse(answer.Msg) : null;
-            for (const name of Array.isArray(names) ? names : []) {
-                select.appendChild(new Option(gVisibleText(String(name)), String(name)));
+            for (const name of invokecontract_sorted(Array.isArray(names) ? names : [])) {
+                select.appendChild(new Option(gVisibleText(name), name));
             }
         }
-        await changeAbi();
+        if (Array.from(select.options).some((option) => option.value === choice.abi)) select.value = choice.abi;
+        if (await changeAbi() && select.value === choice.abi) invokecontract_restoreFunction(choice);
     } catch (error) {
         await gShowFailure(error);
     }
 }
 
+// Answers whether the chosen ABI is loaded and its functions offered.
 async function changeAbi() {
     const turn = ++invokecontract_abiTurn;
     const name = invokecontract_value('abiFile');
     if (!name) {
         invokecontract_forget();
-        return;
+        return false;
     }
     try {
         const answer = invokecontract_parse(await doLoadABI(name));
-        if (turn !== invokecontract_abiTurn) return;
+        if (turn !== invokecontract_abiTurn) return false;
         // Whatever fails leaves no function of the previous ABI behind.
         invokecontract_forget();
         if (answer.Code !== 0) {
             MYDIALOG.ShowDiv(answer.Msg);
-            return;
+            return false;
         }
         let abi;
         try {
             abi = JSON.parse(answer.Msg);
         } catch (error) {
             MYDIALOG.ShowDiv(error.message);
-            return;
+            return false;
         }
         if (!Array.isArray(abi)) {
             await showMsg(26);
-            return;
+            return false;
         }
         invokecontract_abijson = abi;
         const select = invokecontract_byId('contractFunc');
@@ -219,8 +261,10 @@ async function changeAbi() {
             }
         });
         changeFunc();
+        return true;
     } catch (error) {
         await gShowFailure(error);
+        return false;
     }
 }
 
@@ -338,8 +382,15 @@ function invokecontract_takeAddress() {
     if (field) field.value = String(handed);
 }
 
+// Solana has no fee estimate for a call: its row is not offered.
+function invokecontract_showEstimate() {
+    const row = invokecontract_byId('invokecontract_estimate')?.closest('tr');
+    if (row) row.style.display = invokecontract_onSolana() ? 'none' : '';
+}
+
 async function initPage() {
     invokecontract_abijson = null;
+    invokecontract_showEstimate();
     await gLoadRes();
     invokecontract_takeAddress();
     await loadABI();

@@ -5,26 +5,28 @@ import { test } from 'node:test';
 
 import { DEV, PASS } from '../interop/fixtures.mjs';
 import {
-    contractFiles, contractFolder, contractSuite, formRows as rowsOf, isShown, MARKUP, parserMessage, requestsOf,
-    selectOptions as options, sentTransaction, startedWithAccounts,
+    brokenWords, contractFiles, contractFolder, contractSuite, formRows as rowsOf, isShown, MARKUP, parserMessage,
+    receiptOf, requestsOf, selectOptions as options, sentHashShown, sentTransaction, startedWithAccounts,
 } from './contract_fixture.mjs';
 import {
     assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, waitForDialog,
 } from './harness.mjs';
+import { rpcProxy } from './rpc_proxy.mjs';
 
 const suite = contractSuite();
 
 // The main page with the first development account selected and the
 // contract folder set to `folder` (left unset when it is undefined).
-function started(t, folder) {
-    return startedWithAccounts(suite, t, { settings: folder === undefined ? {} : { contractDir: folder } });
+function started(t, folder, settings = {}) {
+    return startedWithAccounts(suite, t, { settings: folder === undefined ? settings : { contractDir: folder, ...settings } });
 }
 
+// Opens the page and waits until its labels are in (in any language).
 async function openDeploy(page) {
     await page.locator('#tools').click();
     await page.locator('#main_deploy').click();
     await page.waitForFunction(() => getCurrentPage() === 'deploycontract'
-        && document.getElementById('deploycontract_deploy')?.textContent === 'Deploy');
+        && document.getElementById('deploycontract_deploy')?.textContent === gGetRes('deploycontract_deploy'));
 }
 
 // Waits until the ABI list has been filled (the page's last step on opening).
@@ -64,8 +66,8 @@ test('deploy page: lists the folder\'s files, deploys with the typed constructor
         const abis = JSON.parse(JSON.parse(await host.call('doGetAbiFile')).Msg);
         assert.deepEqual([...bins].sort(), ['TestNft.bin', 'TestToken.bin']);
         assert.deepEqual([...abis].sort(), ['TestNft.abi', 'TestToken.abi']);
-        assert.deepEqual(await options(page, 'binFile'), bins);
-        assert.deepEqual(await options(page, 'deploycontractabiFile'), ['', ...abis]);
+        assert.deepEqual(await options(page, 'binFile'), ['TestNft.bin', 'TestToken.bin']);
+        assert.deepEqual(await options(page, 'deploycontractabiFile'), ['', 'TestNft.abi', 'TestToken.abi']);
         assert.equal(await formShown(page), false, 'no ABI chosen: no form');
         const labels = JSON.parse(await host.call('doGetRes', 'deploycontract'));
         for (const id of ['deploycontract_file', 'deploycontractabi_file', 'deploycontract_acc', 'deploycontract_fee',
@@ -112,7 +114,8 @@ test('deploy page: lists the folder\'s files, deploys with the typed constructor
         await assertNoPageErrors(s);
     });
 
-test('deploy page: a constructor without inputs hides the form; no ABI sends the two empty texts', async (t) => {
+test('deploy page: a constructor without inputs hides the form and deploys without arguments; no ABI is refused',
+    async (t) => {
     const folder = contractFolder(t, contractFiles(suite.compiled, ['TestToken', 'TestNft']));
     const s = await started(t, folder);
     const { page } = s;
@@ -133,17 +136,13 @@ test('deploy page: a constructor without inputs hides the form; no ABI sends the
     assert.equal(await suite.anvil.rpc('eth_getCode', [nft, 'latest']), `0x${suite.compiled.TestNft.runtime}`);
     await closeDialog(page);
 
-    // No ABI at all: both texts empty, the bytecode alone deployed.
+    // No ABI at all: the page asks for one and sends nothing.
     await chooseAbi(page, '');
     assert.equal(await formShown(page), false);
     await page.locator('#deploycontract_ass').fill(PASS);
     await page.locator('#deploycontract_deploy').click();
-    const bare = await deployedBy(s);
-    assert.equal(await suite.anvil.rpc('eth_getCode', [bare, 'latest']), `0x${suite.compiled.TestNft.runtime}`);
-    assert.deepEqual(deployRequests(s), [
-        [DEV[0].address, 'TestNft.bin', PASS, constructorOf('TestNft'), ''],
-        [DEV[0].address, 'TestNft.bin', PASS, '', ''],
-    ]);
+    await waitForDialog(page, 'Choose the contract\'s ABI file first: the deployment needs its constructor');
+    assert.deepEqual(deployRequests(s), [[DEV[0].address, 'TestNft.bin', PASS, constructorOf('TestNft'), '']]);
     await assertNoPageErrors(s);
 });
 
@@ -214,6 +213,7 @@ test('deploy page: ABI names, types and file names are text; an ABI that is not 
         ['note', '', `string${MARKUP}`, '…'],
     ]);
     assert.equal(await page.locator('#page_deploycontract img').count(), 0);
+    assert.deepEqual(await brokenWords(page, '#page_deploycontract'), [], 'no word broken over two lines');
 
     // Not JSON: the parser's message, and no form.
     await chooseAbi(page, 'Broken.abi');
@@ -228,11 +228,153 @@ test('deploy page: ABI names, types and file names are text; an ABI that is not 
     assert.deepEqual(await formRows(page), []);
     await closeDialog(page);
 
-    // Nothing of the broken ABI is sent.
+    // Nothing of the broken ABI is sent: without a usable ABI the page asks for one.
     await page.locator('#binFile').selectOption('TestToken.bin');
     await page.locator('#deploycontract_estimate').click();
-    await dialogStartingWith(page, `${await s.msg(22)}:`);
-    const estimates = requestsOf(s, 'doDeployEstimate');
-    assert.deepEqual(estimates, [[DEV[0].address, 'TestToken.bin', '', '']]);
+    await waitForDialog(page, 'Choose the contract\'s ABI file first: the deployment needs its constructor');
+    assert.deepEqual(requestsOf(s, 'doDeployEstimate'), []);
+    await assertNoPageErrors(s);
+});
+
+// The labels of the deploy page in the page's language.
+async function deployLabels(host) {
+    return JSON.parse(await host.call('doGetRes', 'deploycontract'));
+}
+
+const statusShows = (page, text) => page.waitForFunction((expected) => document.getElementById(
+    'deploycontract_resultstatus')?.textContent === expected, text);
+
+test('deploy page: without an ABI the page asks for one before any call, in each language', async (t) => {
+    const folder = contractFolder(t, contractFiles(suite.compiled, ['TestNft', 'TestToken']));
+    const shown = new Set();
+    for (const language of ['en', 'zh-CN', 'zh-TW']) {
+        const s = await started(t, folder, { language });
+        const { page, host } = s;
+        const needAbi = (await deployLabels(host)).deploycontract_needabi;
+        await openDeployListed(page);
+        await page.locator('#binFile').selectOption('TestToken.bin');
+        await page.locator('#deploycontract_ass').fill(PASS);
+        for (const button of ['deploycontract_deploy', 'deploycontract_estimate']) {
+            await page.locator(`#${button}`).click();
+            await waitForDialog(page, needAbi);
+            await closeDialog(page);
+        }
+        assert.ok(!s.calls.includes('doDeployContract') && !s.calls.includes('doDeployEstimate'), `calls: ${s.calls}`);
+        assert.equal(await page.locator('#deploycontract_ass').inputValue(), PASS, 'nothing used the password');
+        shown.add(needAbi);
+        await assertNoPageErrors(s);
+    }
+    assert.equal(shown.size, 3, 'a text of its own in each language');
+});
+
+test('deploy page: the sent dialog shows the contract address from the receipt, copies it and registers it',
+    async (t) => {
+        const folder = contractFolder(t, contractFiles(suite.compiled, ['TestToken']));
+        const s = await started(t, folder);
+        const { page, host } = s;
+        const labels = await deployLabels(host);
+        await openDeployListed(page);
+        await page.locator('#binFile').selectOption('TestToken.bin');
+        await chooseAbi(page, 'TestToken.abi');
+        await page.locator('#deploycontract_value0').fill('2500000');
+
+        // The node keeps the transaction unmined: the dialog waits for the receipt.
+        await suite.anvil.rpc('evm_setAutomine', [false]);
+        t.after(async () => {
+            await suite.anvil.rpc('evm_setAutomine', [true]);
+            await suite.anvil.rpc('evm_mine');
+        });
+        await page.locator('#deploycontract_ass').fill(PASS);
+        await page.locator('#deploycontract_deploy').click();
+        const hash = await sentHashShown(s);
+        await statusShows(page, labels.deploycontract_waitaddress);
+        assert.equal(await page.locator('#deploycontract_address').count(), 0, 'no address before the receipt');
+        await suite.anvil.rpc('evm_mine');
+        const receipt = await receiptOf(suite.anvil, hash);
+        assert.equal(receipt.status, '0x1');
+        await page.locator('#deploycontract_address').waitFor();
+        const address = receipt.contractAddress;
+        assert.equal(await page.locator('#deploycontract_address').inputValue(), address);
+        assert.equal(await page.locator('#deploycontract_address').getAttribute('readonly'), '');
+        assert.equal(await page.locator('#deploycontract_newaddress').textContent(), labels.deploycontract_newaddress);
+        assert.equal(await page.locator('#deploycontract_copy').textContent(), labels.deploycontract_copy);
+        assert.equal(await page.locator('#deploycontract_register').textContent(), labels.deploycontract_register);
+        assert.equal(await page.locator('#deploycontract_registertype').inputValue(), 'ERC20', 'a token ABI');
+        assert.ok(requestsOf(s, 'doQueryTx').every((args) => args[0] === hash), 'asked about that transaction only');
+
+        // Copy: the address on the clipboard.
+        await page.locator('#deploycontract_copy').click();
+        await page.waitForFunction((text) => document.getElementById('deploycontract_registerresult')
+            .textContent === text, labels.deploycontract_copied);
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), address);
+
+        // Register, once for a double click; the contract names itself.
+        await page.locator('#deploycontract_register').dblclick();
+        await page.waitForFunction((text) => document.getElementById('deploycontract_registerresult')
+            .textContent === text, await s.msg(0));
+        assert.equal(await page.locator('#deploycontract_register').isDisabled(), true);
+        assert.deepEqual(requestsOf(s, 'doImportContract'),
+            [[JSON.stringify({ type: 'ERC20', address, name: '', from: DEV[0].address })]]);
+        assert.deepEqual(JSON.parse(await host.call('doGetContract')).contracts,
+            [{ type: 'ERC20', address, name: 'Test Token' }]);
+        await closeDialog(page);
+
+        // The Contract Asset page lists it.
+        await page.locator('#contractasset').click();
+        await page.waitForFunction(() => getCurrentPage() === 'contractasset'
+            && !!document.getElementById('address0')?.value);
+        assert.equal(await page.locator('#address0').inputValue(), address);
+        assert.deepEqual(await brokenWords(page, '#page_contractasset'), []);
+        await assertNoPageErrors(s);
+    });
+
+test('deploy page: no address is offered that the receipt of that transaction does not give', async (t) => {
+    // A node whose receipts name no created contract.
+    const proxy = await rpcProxy(suite.anvil.url, 'eth_getTransactionReceipt',
+        (receipt) => (receipt ? { ...receipt, contractAddress: null } : receipt));
+    t.after(() => proxy.close());
+    const folder = contractFolder(t, contractFiles(suite.compiled, ['TestNft']));
+    const s = await started(t, folder, { ethAddress: proxy.url });
+    const { page, host } = s;
+    const labels = await deployLabels(host);
+    await openDeployListed(page);
+    await page.locator('#binFile').selectOption('TestNft.bin');
+    await chooseAbi(page, 'TestNft.abi');
+    await page.locator('#deploycontract_ass').fill(PASS);
+    await page.locator('#deploycontract_deploy').click();
+    const hash = await sentHashShown(s);
+    await statusShows(page, labels.deploycontract_noaddress);
+    assert.ok((await receiptOf(suite.anvil, hash)).contractAddress, 'the node did create one');
+    assert.equal(await page.locator('#deploycontract_address, #deploycontract_register, #deploycontract_copy').count(), 0);
+    await closeDialog(page);
+
+    // A receipt that does not come within the wait: where to look instead.
+    await suite.anvil.rpc('evm_setAutomine', [false]);
+    t.after(async () => {
+        await suite.anvil.rpc('evm_setAutomine', [true]);
+        await suite.anvil.rpc('evm_mine');
+    });
+    await page.evaluate(() => { deploycontract_RECEIPT_WAIT_MS = 0; });
+    await page.locator('#deploycontract_ass').fill(PASS);
+    await page.locator('#deploycontract_deploy').click();
+    await sentHashShown(s);
+    await statusShows(page, labels.deploycontract_noaddress);
+    assert.equal(await page.locator('#deploycontract_address').count(), 0);
+    await assertNoPageErrors(s);
+});
+
+test('deploy page: bytecode and ABI files are listed in name order, whatever order the folder gives', async (t) => {
+    const names = ['token10', 'Token9', 'alpha', 'Beta', 'gamma2'];
+    const files = {};
+    for (const name of names) {
+        files[`${name}.bin`] = suite.compiled.TestNft.bin;
+        files[`${name}.abi`] = JSON.stringify(suite.compiled.TestNft.abi);
+    }
+    const s = await started(t, contractFolder(t, files));
+    const { page } = s;
+    await openDeployListed(page);
+    const sorted = ['alpha', 'Beta', 'gamma2', 'Token9', 'token10'];
+    assert.deepEqual(await options(page, 'binFile'), sorted.map((name) => `${name}.bin`));
+    assert.deepEqual(await options(page, 'deploycontractabiFile'), ['', ...sorted.map((name) => `${name}.abi`)]);
     await assertNoPageErrors(s);
 });

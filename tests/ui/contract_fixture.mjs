@@ -201,14 +201,43 @@ export async function chooseFunction(page, name) {
     await page.locator('#contractFunc').selectOption({ index });
 }
 
+// The hash the dialog shows after the text of code 34 (the deploy page
+// writes what it learns of the new contract under it).
+export async function sentHashShown(session) {
+    const prefix = `${await session.msg(34)} : `;
+    await dialogStartingWith(session.page, `${prefix}0x`);
+    const message = await session.page.evaluate(() => document.getElementById('dialogcontent').firstChild.textContent);
+    assert.ok(message.startsWith(prefix), message);
+    const hash = message.slice(prefix.length);
+    assert.match(hash, /^0x[0-9a-f]{64}$/);
+    return hash;
+}
+
 // The receipt of the transaction whose hash the dialog shows after the text
 // of code 34; the transaction succeeded.
 export async function sentTransaction(session, anvil) {
-    const prefix = `${await session.msg(34)} : `;
-    const text = await dialogStartingWith(session.page, `${prefix}0x`);
-    const hash = text.slice(prefix.length);
-    assert.match(hash, /^0x[0-9a-f]{64}$/);
+    const hash = await sentHashShown(session);
     const receipt = await receiptOf(anvil, hash);
     assert.equal(receipt.status, '0x1');
     return receipt;
 }
+
+// The words (up to 24 characters: longer ones may have to break) that the
+// table cells under `scope` show broken over two lines; none is expected.
+export const brokenWords = (page, scope) => page.evaluate((selector) => {
+    const broken = [];
+    for (const cell of document.querySelectorAll(`${selector} th, ${selector} td`)) {
+        const walker = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+            for (const word of node.data.matchAll(/\S+/g)) {
+                if (word[0].length > 24) continue;
+                const range = document.createRange();
+                range.setStart(node, word.index);
+                range.setEnd(node, word.index + word[0].length);
+                const lines = new Set(Array.from(range.getClientRects(), (r) => Math.round(r.top)));
+                if (lines.size > 1) broken.push(word[0]);
+            }
+        }
+    }
+    return broken;
+}, scope);

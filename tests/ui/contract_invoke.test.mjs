@@ -2,12 +2,13 @@
 // real Ethereum node (anvil), with contracts compiled by solc.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
 import { DEV, PASS } from '../interop/fixtures.mjs';
 import {
-    chooseFunction, contractFiles, contractFolder, contractSuite, deployDirect, formRows, isShown as shown, MARKUP,
+    brokenWords, chooseFunction, contractFiles, contractFolder, contractSuite, deployDirect, formRows, isShown as shown, MARKUP,
     parserMessage, requestsOf, selectOptions as options, sentTransaction, startedWithAccounts, uintArgument,
 } from './contract_fixture.mjs';
 import {
@@ -44,7 +45,7 @@ async function started(t, { prepare, files = {} } = {}) {
         settings: { contractDir: folder },
         prepare: prepare && ((host) => prepare(host, { token, probe })),
     });
-    return { ...session, token, probe };
+    return { ...session, token, probe, folder };
 }
 
 async function openInvoke(page) {
@@ -87,7 +88,7 @@ test('invoke page: the ABI choices; a view function is queried and its outputs f
 
         const abis = JSON.parse(JSON.parse(await host.call('doGetAbiFile')).Msg);
         assert.deepEqual([...abis].sort(), ['Pair.abi', 'Probe.abi', 'TestToken.abi']);
-        assert.deepEqual(await options(page, 'abiFile'), ['', 'ERC20', 'ERC721', ...abis]);
+        assert.deepEqual(await options(page, 'abiFile'), ['', 'ERC20', 'ERC721', 'Pair.abi', 'Probe.abi', 'TestToken.abi']);
         assert.deepEqual(await options(page, 'contractFunc'), [], 'no ABI, no function');
         assert.equal(await page.locator('#invokecontract_invoke').textContent(), 'Query');
         assert.equal(await shown(page, 'outTableDiv'), false);
@@ -344,3 +345,76 @@ test('invoke page: ABI names and types are text; an ABI that is not JSON shows w
         assert.deepEqual(await formRows(page, 'paramterTable'), []);
         await assertNoPageErrors(s);
     });
+
+// The contract's own name of the chosen function, and its input form's names.
+const chosenFunction = (page) => page.evaluate(() => {
+    const select = document.getElementById('contractFunc');
+    return select.selectedIndex < 0 ? '' : select.options[select.selectedIndex].text;
+});
+const inputNames = async (page) => (await formRows(page, 'paramterTable')).map((row) => row[0]);
+
+test('invoke page: ABI files in name order; Load lists them again and keeps the chosen ABI and function',
+    async (t) => {
+        const none = JSON.stringify([]);
+        const s = await started(t, { files: { 'token10.abi': none, 'Token9.abi': none, 'alpha.abi': none } });
+        const { page, folder } = s;
+        await openInvoke(page);
+        const sorted = ['alpha.abi', 'Pair.abi', 'Probe.abi', 'TestToken.abi', 'Token9.abi', 'token10.abi'];
+        assert.deepEqual(await options(page, 'abiFile'), ['', 'ERC20', 'ERC721', ...sorted]);
+
+        // The second "pick" (two inputs) of the Probe, with a value typed.
+        await chooseAbi(page, 'Probe.abi');
+        const picks = await page.evaluate(() => Array.from(document.getElementById('contractFunc').options)
+            .flatMap((o, i) => (o.text === 'pick' ? [i] : [])));
+        await page.locator('#contractFunc').selectOption({ index: picks[1] });
+        assert.deepEqual(await inputNames(page), ['a', 'b']);
+
+        // A file added to the folder shows after Load; the choice stays.
+        writeFileSync(path.join(folder, 'Beta.abi'), none);
+        await page.locator('#invokecontract_load').click();
+        await callsSettled(page);
+        assert.deepEqual(await options(page, 'abiFile'),
+            ['', 'ERC20', 'ERC721', 'alpha.abi', 'Beta.abi', ...sorted.slice(1)]);
+        assert.equal(await page.locator('#abiFile').inputValue(), 'Probe.abi');
+        assert.equal(await page.locator('#contractFunc').inputValue(), String(
+            JSON.parse(JSON.parse(await s.host.call('doLoadABI', 'Probe.abi')).Msg)
+                .findLastIndex((e) => e.type === 'function' && e.name === 'pick')));
+        assert.deepEqual(await inputNames(page), ['a', 'b']);
+
+        // A built-in ABI and a writing function: the same.
+        await chooseAbi(page, 'ERC20');
+        await chooseFunction(page, 'transfer');
+        await page.locator('#invokecontract_load').click();
+        await callsSettled(page);
+        assert.equal(await page.locator('#abiFile').inputValue(), 'ERC20');
+        assert.equal(await chosenFunction(page), 'transfer');
+        assert.equal(await shown(page, 'assDiv'), true);
+        assert.equal(await page.locator('#invokecontract_invoke').textContent(), 'Invoke');
+        assert.deepEqual(await brokenWords(page, '#page_invokecontract'), []);
+        await assertNoPageErrors(s);
+    });
+
+test('invoke page: long names and types wrap between words, a huge name within the form\'s bounds', async (t) => {
+    const wide = [{
+        type: 'function', name: 'wide', stateMutability: 'view',
+        inputs: [
+            { name: 'recipientAddresses', type: 'address[]' },
+            { name: 'pair', type: 'tuple[]', components: [{ name: 'who', type: 'address' }, { name: 'ok', type: 'bool' }] },
+            { name: 'n'.repeat(400), type: 'uint256' },
+        ],
+        outputs: [{
+            name: 'collectedBalances', type: 'tuple[]',
+            components: [{ name: 'who', type: 'address' }, { name: 'amount', type: 'uint256' }],
+        }],
+    }];
+    const s = await started(t, { files: { 'Wide.abi': JSON.stringify(wide) } });
+    const { page } = s;
+    await openInvoke(page);
+    await chooseAbi(page, 'Wide.abi');
+    assert.deepEqual((await formRows(page, 'paramterTable')).map((row) => row[2]),
+        ['address[]', 'tuple(address,bool)[]', 'uint256']);
+    assert.deepEqual(await brokenWords(page, '#page_invokecontract'), []);
+    const width = await page.evaluate(() => document.getElementById('paramterTable').getBoundingClientRect().width);
+    assert.ok(width < 800, `the form stays within bounds: ${width}px`);
+    await assertNoPageErrors(s);
+});

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { contractFolder, isShown as shown, selectOptions as options } from './contract_fixture.mjs';
+import { contractFolder, formRows, isShown as shown, selectOptions as options } from './contract_fixture.mjs';
 import {
     assertNoPageErrors, callsSettled, closeDialog, launchBrowser, startedPage, waitForDialog,
 } from './harness.mjs';
@@ -59,10 +59,10 @@ test('on Solana the deploy page says "not support" on opening and on deploying; 
         assert.deepEqual(await options(page, 'deploycontractabiFile'), ['', 'Local.abi']);
         await closeDialog(page);
 
-        await page.locator('#deploycontract_estimate').click();
-        await waitForDialog(page, await s.msg(29));
-        assert.ok(!s.calls.includes('doDeployEstimate'));
-        await closeDialog(page);
+        // No fee estimate is offered on Solana; deploying says "not support"
+        // (no ABI asked for first: there is nothing to deploy here at all).
+        assert.equal(await page.locator('#deploycontract_estimate').isVisible(), false);
+        assert.equal(await page.locator('#deploycontract_input_fee').isVisible(), false);
         await page.locator('#deploycontract_ass').fill(PASS);
         await page.locator('#deploycontract_deploy').click();
         await waitForDialog(page, notSupport);
@@ -104,11 +104,13 @@ test('on Solana the invoke page offers "SPL" and the folder\'s files; its writin
             assert.equal(await page.locator('#outTable input').count(), entry.outputs.length, name);
         }
 
-        // Fees are not estimated on Solana.
-        await page.locator('#caddress').fill('So11111111111111111111111111111111111111112');
+        // Fees are not estimated on Solana: no Estimate; addresses are typed in Base58.
         await page.locator('#contractFunc').selectOption({ index: names.indexOf('transfer') });
-        await page.locator('#invokecontract_estimate').click();
-        await waitForDialog(page, `${await s.msg(1)}:not support`);
-        assert.equal(await page.locator('#invokecontract_input_fee').inputValue(), '');
+        assert.equal(await page.locator('#invokecontract_acc').isVisible(), true);
+        assert.equal(await page.locator('#invokecontract_estimate').isVisible(), false);
+        assert.equal(await page.locator('#invokecontract_input_fee').isVisible(), false);
+        assert.deepEqual(await formRows(page, 'paramterTable'),
+            [['_toOwner', '', 'address', 'Base58…'], ['_value', '', 'uint64', '']]);
+        assert.ok(!s.calls.includes('doInvokeEstimate'));
         await assertNoPageErrors(s);
     });
