@@ -11,6 +11,7 @@ import {
     assertNoPageErrors, browserAndNode, callsSettled, closeDialog, dialogStartingWith, openedPage, SOURCE_DIR,
     startedPage, waitForDialog,
 } from './harness.mjs';
+import { refusingNode } from './refusing_node.mjs';
 
 // Names that would do something if they were ever taken as markup.
 const MARKUP_NAME = '<img src=x onerror="window.__hit=1">&amp;';
@@ -129,8 +130,9 @@ test('transfer page: a balance that cannot be read leaves balance and fee empty 
     await page.locator('#transfer').click();
     await waitForFill(page, await expectedFill(DEV[0].address, 'dev'));
 
-    // Nothing listens on the discard port: the node cannot be reached.
-    assert.equal(JSON.parse(await host.call('doConfig', JSON.stringify({ ethAddress: 'http://127.0.0.1:9', language: 'en' }))).Code, 0);
+    // A node that cuts every connection: it cannot be reached.
+    const unreachable = await refusingNode(t);
+    assert.equal(JSON.parse(await host.call('doConfig', JSON.stringify({ ethAddress: unreachable, language: 'en' }))).Code, 0);
     s.calls.length = 0;
     await page.locator('#add').selectOption(DEV[1].address);
     const text = await dialogStartingWith(page, `${await s.msg(17)}:`);

@@ -5,6 +5,7 @@ import { after, before, test } from 'node:test';
 import {
     assertNoPageErrors, closeDialog, isOpen, launchBrowser, openedPage, waitForDialog,
 } from './harness.mjs';
+import { refusingNode } from './refusing_node.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -160,7 +161,8 @@ test('changing the network empties the content area and switches the native chai
     const { page } = s;
     await closeDialog(page);
     // A node for the Ethereum family only: the node check tells the chains apart.
-    await page.evaluate(() => doConfig(JSON.stringify({ ethAddress: 'http://127.0.0.1:9' })));
+    const unreachable = await refusingNode(t);
+    await page.evaluate((address) => doConfig(JSON.stringify({ ethAddress: address })), unreachable);
     assert.equal(JSON.parse(await page.evaluate(() => doCheckNode())).Code, 0);
 
     // The query page keeps its block while another page is shown.

@@ -12,6 +12,7 @@
 #include "support/host_answers.h"
 #include "support/http_test_server.h"
 #include "support/node_script.h"
+#include "support/refusing_port.h"
 #include "support/solana_node.h"
 #include "support/temp_dir.h"
 
@@ -181,13 +182,14 @@ TEST(SolWithoutNode, EveryOperationSaysWhatIsMissing) {
 }
 
 TEST(SolWithoutNode, AnUnreachableNodeFailsAtTheBlockHashBeforeTheAmount) {
-    SolHost host("http://127.0.0.1:9");
+    const RefusingPort refusing;
+    SolHost host(refusing.url());
     const json pair = newKeypair();
     ASSERT_EQ(host.call("doImportAccount", {kPassword, "k", pair.at("secretKey")})["Code"], 0);
     EXPECT_EQ(host.call("doCheckNode", {})["Code"], 0) << "only whether an address is set";
     json answer = host.call("doTransfer", {pair.at("publicKey"), pair.at("publicKey"), "abc", kPassword});
     EXPECT_EQ(answer["Code"], 1);
-    EXPECT_NE(answer["Msg"].get<std::string>().find("127.0.0.1:9"), std::string::npos) << answer.dump();
+    EXPECT_NE(answer["Msg"].get<std::string>().find(refusing.url()), std::string::npos) << answer.dump();
 }
 
 // A node of our own making: answers each method with the given result (or
