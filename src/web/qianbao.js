@@ -65,6 +65,7 @@ function qianbao_addRow(table, i, account) {
     for (const element of cells) row.insertCell(-1).appendChild(element);
     row.cells[1].style.whiteSpace = 'nowrap';
     row.cells[1].appendChild(qianbao_copyButton(i));
+    gShowWhole(cells[1]);
 }
 
 // The copy button beside each address: puts exactly the address on the
@@ -181,7 +182,7 @@ async function qianbao_loadBalances(table) {
             MYDIALOG.ShowDiv(answer.Msg);
             return;
         }
-        balance.value = String(JSON.parse(answer.Msg).Balance ?? '');
+        gShowWhole(balance, String(JSON.parse(answer.Msg).Balance ?? ''));
     }
 }
 
@@ -191,14 +192,12 @@ async function initPage() {
     const selector = qianbao_byId('add');
     selector.replaceChildren();
     const text = await doGetAccounts();
-    if (text) {
-        const accounts = JSON.parse(text).accounts || [];
-        accounts.forEach((account, i) => {
-            qianbao_addRow(table, i, account);
-            const address = String(account.address ?? '');
-            selector.appendChild(new Option(address, address));
-        });
-    }
+    const accounts = text ? JSON.parse(text).accounts || [] : [];
+    accounts.forEach((account, i) => {
+        qianbao_addRow(table, i, account);
+        selector.appendChild(gAccountOption(account));
+    });
+    gShowAccountTitle();
     const check = JSON.parse(await doCheckNode());
     if (check.Code === 0) {
         setTimeout(() => {
