@@ -186,6 +186,24 @@ async function qianbao_loadBalances(table) {
     }
 }
 
+// No account on this chain yet: the welcome says what to do first, and
+// carries the node check's message when it failed (the shell shows no
+// dialog for it then). Its buttons open the pages its steps name.
+async function qianbao_showWelcome(table, check) {
+    table.hidden = true;
+    const box = qianbao_byId('qianbao_welcome_box');
+    const message = qianbao_byId('qianbao_welcome_check');
+    message.textContent = check.Code === 0 ? '' : String(check.Msg ?? '');
+    message.hidden = check.Code === 0;
+    const buttons = {
+        qianbao_welcome_new: 'main_newaccount',
+        qianbao_welcome_import: 'main_importaccount',
+        qianbao_welcome_config: 'main_config',
+    };
+    for (const [id, label] of Object.entries(buttons)) qianbao_byId(id).textContent = await gGetMainRes(label);
+    box.hidden = false;
+}
+
 async function initPage() {
     await gLoadRes();
     const table = qianbao_byId('tableWallet');
@@ -199,6 +217,10 @@ async function initPage() {
     });
     gShowAccountTitle();
     const check = JSON.parse(await doCheckNode());
+    if (accounts.length === 0) {
+        await qianbao_showWelcome(table, check);
+        return;
+    }
     if (check.Code === 0) {
         setTimeout(() => {
             qianbao_loadBalances(table).catch(gShowFailure);

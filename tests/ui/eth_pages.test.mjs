@@ -205,7 +205,6 @@ test('with no account in the selector nothing is looked up, and a send or a sign
     const session = await openedPage(suite.browser, t);
     const { page, host, calls } = session;
     assert.equal(JSON.parse(await host.call('doConfig', JSON.stringify({ ethAddress: suite.anvil.url, language: 'en' }))).Code, 0);
-    await closeDialog(page);
     calls.length = 0;
 
     // The page fills itself after a short delay: wait for that fill to have
