@@ -98,7 +98,6 @@ function contractasset_addRegistered(contract) {
         button,
     ]);
     gShowOutsideText(contractasset_byId('name' + n), contractasset_text(contract && contract.name));
-    gShowWhole(contractasset_byId('address' + n));
     row.dataset.registered = String(n);
 }
 
@@ -136,11 +135,9 @@ async function initContractBalance() {
         if (!contractasset_stillCurrent(turn) || !row.isConnected) return;
         const field = contractasset_byId('balance' + n);
         if (!field) continue;
-        // A balance is shown whole; a failure text (a node's) is longer than
-        // the field: the whole of it on hover.
+        // A failure text (a node's) is longer than the field: the whole of it on hover.
         gShowOutsideText(field, contractasset_balanceText(answer));
-        if (answer.Code === 0) gShowWhole(field);
-        else field.title = field.value;
+        field.title = answer.Code === 0 ? '' : field.value;
     }
 }
 
