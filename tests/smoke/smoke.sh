@@ -128,9 +128,10 @@ else
     bad "a dialog at the first start: $red red page pixels, $red_bar red bar pixels, bar $(pixel "$WORK/first-start.png" 1200 20)"
 fi
 # The welcome holds text: its title, the message, the steps and the buttons'
-# words are dark pixels inside the box (the box spans the middle of the page).
+# words are dark pixels inside the box (the box spans the middle of the
+# page), a few percent of it: a blank box has none, an overlay darkens all.
 text=$(count_dark "$WORK/first-start.png" 700x300+290+80)
-if [ "$text" -gt 2000 ]; then ok "the welcome shows its text ($text dark pixels)"
+if [ "$text" -gt 2000 ] && [ "$text" -lt 30000 ]; then ok "the welcome shows its text ($text dark pixels)"
 else bad "the welcome is empty ($text dark pixels)"; fi
 if near "$WORK/first-start.png" 10 20 100,145,100; then ok "the wallet item is highlighted"
 else bad "first menu item colour is $(pixel "$WORK/first-start.png" 10 20)"; fi
