@@ -44,6 +44,21 @@ constexpr LabelRow kQianbao[] = {
     {"qianbao_balance", u8"Balance", u8"余额", u8"餘額"},
     {"qianbao_changebutton", u8"Change Name", u8"修改名称", u8"變更名稱"},
     {"qianbao_changepass", u8"Change Password", u8"修改密码", u8"變更密碼"},
+    // The welcome shown instead of the table while the chain has no account:
+    // what to do first. The menu paths are the main page's own words.
+    {"qianbao_welcome_title", u8"Welcome to Mistrova", u8"欢迎使用 Mistrova", u8"歡迎使用 Mistrova"},
+    {"qianbao_welcome_account",
+     u8"1. Create an account (System → Create Account) or import one you already have "
+     u8"(System → Import Account).",
+     u8"1. 新建一个账户（系统 → 新建账户），或导入已有的账户（系统 → 导入账户）。",
+     u8"1. 新建一個帳戶（系統 → 新建帳戶），或導入已有的帳戶（系統 → 導入帳戶）。"},
+    {"qianbao_welcome_node",
+     u8"2. Enter the address of the RPC node of each network you use under System → System Config, "
+     u8"in the form http://127.0.0.1:8545 or https://rpc.example.org.",
+     u8"2. 在“系统 → 系统设置”中填写所用网络的 RPC 节点地址，格式如 http://127.0.0.1:8545 "
+     u8"或 https://rpc.example.org。",
+     u8"2. 在「系統 → 系統設定」中填寫所用網路的 RPC 節點位址，格式如 http://127.0.0.1:8545 "
+     u8"或 https://rpc.example.org。"},
 };
 
 constexpr LabelRow kContractAsset[] = {
@@ -172,6 +187,22 @@ constexpr LabelRow kImport[] = {
     {"import_acc", u8"Password", u8"密码", u8"密碼"},
     {"import_reacc", u8"Re-enter password", u8"再次输入密码", u8"再次輸入密碼"},
     {"import_import", u8"Import", u8"导入", u8"匯入"},
+    // No element: the page's refusal of a key in a form the chain does not
+    // write keys in (white space around it and one 0x are taken off first).
+    {"import_badkey_eth",
+     u8"This private key cannot be imported: an Ethereum-family key is written in hexadecimal "
+     u8"digits (0-9, a-f), with at most one 0x in front. Spaces and line breaks around it are ignored.",
+     u8"无法导入该私钥：以太坊系列的私钥由十六进制数字（0-9、a-f）组成，前面最多带一个 0x；"
+     u8"前后的空格和换行会被忽略。",
+     u8"無法匯入此私鑰：以太坊系列的私鑰由十六進位數字（0-9、a-f）組成，前面最多帶一個 0x；"
+     u8"前後的空格與換行會被忽略。"},
+    {"import_badkey_sol",
+     u8"This private key cannot be imported: a Solana key is written in Base58 (the digits 1-9 and "
+     u8"the letters other than O, I and l), without 0x. Spaces and line breaks around it are ignored.",
+     u8"无法导入该私钥：Solana 私钥以 Base58 书写（数字 1-9 以及除 O、I、l 之外的字母），不带 0x；"
+     u8"前后的空格和换行会被忽略。",
+     u8"無法匯入此私鑰：Solana 私鑰以 Base58 書寫（數字 1-9 以及除 O、I、l 之外的字母），不帶 0x；"
+     u8"前後的空格與換行會被忽略。"},
 };
 
 constexpr LabelRow kConfig[] = {

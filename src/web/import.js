@@ -4,12 +4,26 @@
 // The key and both passwords: emptied once the call has used them.
 var import_secrets = ['import_kk', 'import_input_pass', 'import_input_repass'];
 
+// A key as people paste it: white space around it (a copied line keeps its
+// line break) and, on the Ethereum family, one "0x" or "0X" in front. Only
+// those are taken off; what is left must be the key itself. Answers the key
+// text, or null when it is in no form the chain writes its keys in.
+// The key is never shown or logged, whatever it holds.
+function import_keyText(typed, solana) {
+    let key = typed.trim();
+    if (!solana && /^0[xX]/.test(key)) key = key.slice(2);
+    // Hexadecimal digits in pairs; the native side judges the number.
+    if (!solana) return /^(?:[0-9a-fA-F]{2})+$/.test(key) ? key : null;
+    // The Base58 alphabet: no 0, O, I or l; the native side judges the length.
+    return /^[1-9A-HJ-NP-Za-km-z]+$/.test(key) ? key : null;
+}
+
 async function importAct() {
     await gOneCall('import_import', import_runImport);
 }
 
 async function import_runImport() {
-    const key = document.getElementById('import_kk').value;
+    const typed = document.getElementById('import_kk').value;
     const name = document.getElementById('import_input_name').value;
     const pass = document.getElementById('import_input_pass').value;
     const repass = document.getElementById('import_input_repass').value;
@@ -19,6 +33,14 @@ async function import_runImport() {
     }
     if (pass !== repass) {
         MYDIALOG.ShowDiv(await doGetMsg('30'));
+        return;
+    }
+    const solana = getMainNet() === 'Solana';
+    const key = import_keyText(typed, solana);
+    if (key === null) {
+        // Refused here, as a refused import is: the key and the passwords go.
+        gClearSecrets(import_secrets);
+        MYDIALOG.ShowDiv(gGetRes(solana ? 'import_badkey_sol' : 'import_badkey_eth'));
         return;
     }
     let answer;

@@ -65,6 +65,7 @@ function qianbao_addRow(table, i, account) {
     for (const element of cells) row.insertCell(-1).appendChild(element);
     row.cells[1].style.whiteSpace = 'nowrap';
     row.cells[1].appendChild(qianbao_copyButton(i));
+    gShowWhole(cells[1]);
 }
 
 // The copy button beside each address: puts exactly the address on the
@@ -181,8 +182,26 @@ async function qianbao_loadBalances(table) {
             MYDIALOG.ShowDiv(answer.Msg);
             return;
         }
-        balance.value = String(JSON.parse(answer.Msg).Balance ?? '');
+        gShowWhole(balance, String(JSON.parse(answer.Msg).Balance ?? ''));
     }
+}
+
+// No account on this chain yet: the welcome says what to do first, and
+// carries the node check's message when it failed (the shell shows no
+// dialog for it then). Its buttons open the pages its steps name.
+async function qianbao_showWelcome(table, check) {
+    table.hidden = true;
+    const box = qianbao_byId('qianbao_welcome_box');
+    const message = qianbao_byId('qianbao_welcome_check');
+    message.textContent = check.Code === 0 ? '' : String(check.Msg ?? '');
+    message.hidden = check.Code === 0;
+    const buttons = {
+        qianbao_welcome_new: 'main_newaccount',
+        qianbao_welcome_import: 'main_importaccount',
+        qianbao_welcome_config: 'main_config',
+    };
+    for (const [id, label] of Object.entries(buttons)) qianbao_byId(id).textContent = await gGetMainRes(label);
+    box.hidden = false;
 }
 
 async function initPage() {
@@ -191,15 +210,17 @@ async function initPage() {
     const selector = qianbao_byId('add');
     selector.replaceChildren();
     const text = await doGetAccounts();
-    if (text) {
-        const accounts = JSON.parse(text).accounts || [];
-        accounts.forEach((account, i) => {
-            qianbao_addRow(table, i, account);
-            const address = String(account.address ?? '');
-            selector.appendChild(new Option(address, address));
-        });
-    }
+    const accounts = text ? JSON.parse(text).accounts || [] : [];
+    accounts.forEach((account, i) => {
+        qianbao_addRow(table, i, account);
+        selector.appendChild(gAccountOption(account));
+    });
+    gShowAccountTitle();
     const check = JSON.parse(await doCheckNode());
+    if (accounts.length === 0) {
+        await qianbao_showWelcome(table, check);
+        return;
+    }
     if (check.Code === 0) {
         setTimeout(() => {
             qianbao_loadBalances(table).catch(gShowFailure);

@@ -15,9 +15,14 @@ function transfer_byId(id) {
     return document.getElementById(id);
 }
 
+// What the wallet fills in (read-only) is shown whole; what the user types
+// is only set.
 function transfer_set(id, value) {
     const field = transfer_byId(id);
-    if (field) field.value = value === undefined || value === null ? '' : String(value);
+    if (!field) return;
+    const text = value === undefined || value === null ? '' : String(value);
+    if (field.readOnly) gShowWhole(field, text);
+    else field.value = text;
 }
 
 function transfer_value(id) {
@@ -94,6 +99,7 @@ async function transfer_fill() {
     const name = await doGetAccountName(address);
     if (!transfer_stillCurrent(turn)) return;
     gShowOutsideText(transfer_byId('transfer_input_name'), name);
+    gShowWhole(transfer_byId('transfer_input_name'));
 
     const answer = transfer_parse(await doGetBalance(address));
     if (!transfer_stillCurrent(turn)) return;

@@ -1,5 +1,6 @@
-# The real program in a real window under Xvfb: start-up, window, first page,
-# the code-23 dialog, and a clean exit when the window is closed.
+# The real program in a real window under Xvfb: start-up, window, the first
+# start's welcome (no dialog), the code-23 dialog once an account exists, and
+# a clean exit when the window is closed.
 if(TARGET mistrova)
   set(smoke_app $<TARGET_FILE:mistrova>)
 else()
@@ -18,9 +19,10 @@ else()
   set(smoke_close ${CMAKE_CURRENT_BINARY_DIR}/mistrova-smoke-close)
 endif()
 
+# The first start's screenshot stays in smoke-window/first-start.png.
 add_test(NAME smoke-window
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/smoke.sh ${smoke_app} ${smoke_close}
-          ${CMAKE_CURRENT_BINARY_DIR}/smoke-window)
+          ${CMAKE_CURRENT_BINARY_DIR}/smoke-window $<TARGET_FILE:mistrova-bridge>)
 set_tests_properties(smoke-window PROPERTIES TIMEOUT 240 LABELS window)
 
 # The engine's confinement against a hostile page in the real window.

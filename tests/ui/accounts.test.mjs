@@ -119,7 +119,9 @@ test('create: the account appears in the wallet table and the account selector',
     assert.equal(rows[0].name, 'alice <b>&amp;');
     assert.equal(await page.locator('#tableWallet b').count(), 0);
     assert.equal(rows[0].balance, '', 'no node: no balance');
-    assert.deepEqual(await selectorOptions(page, 'add'), [{ text: rows[0].address, value: rows[0].address }]);
+    // The selector shows the name beside the address; its value is the address.
+    assert.deepEqual(await selectorOptions(page, 'add'),
+        [{ text: `alice <b>&amp; \u2014 ${rows[0].address}`, value: rows[0].address }]);
     await assertNoPageErrors(s);
 });
 

@@ -93,14 +93,17 @@ test('transfer page: fills on opening and on an account change, with labels and 
     }
     assert.equal(labels.transfer_transfer, 'transfer');
 
-    // Seven fields, 300px wide; the four filled ones read-only and grey.
+    // Seven fields, 300px wide; the four filled ones read-only and grey, and
+    // wider where their whole text needs it (an address does).
     const looks = await page.evaluate(() => Array.from(document.querySelectorAll('#page_transfer input'), (e) => {
         const style = getComputedStyle(e);
-        return [e.id, e.type, e.readOnly, style.width, style.backgroundColor];
+        const width = parseFloat(style.width);
+        return [e.id, e.type, e.readOnly, width === 300 ? '300px' : width > 300 ? 'wider' : style.width,
+            style.backgroundColor];
     }));
     const grey = 'rgb(230, 230, 230)';
     assert.deepEqual(looks.map(([id, type, readOnly, width]) => [id, type, readOnly, width]), [
-        ['transfer_input_selectedAdd', 'text', true, '300px'],
+        ['transfer_input_selectedAdd', 'text', true, 'wider'],
         ['transfer_input_name', 'text', true, '300px'],
         ['transfer_input_balance', 'text', true, '300px'],
         ['transfer_input_fee', 'text', true, '300px'],
@@ -207,7 +210,6 @@ test('with no account in the selector nothing is looked up, and a send or a sign
     const session = await openedPage(suite.browser, t);
     const { page, host, calls } = session;
     assert.equal(JSON.parse(await host.call('doConfig', JSON.stringify({ ethAddress: suite.anvil.url, language: 'en' }))).Code, 0);
-    await closeDialog(page);
     calls.length = 0;
 
     // The page fills itself after a short delay: wait for that fill to have

@@ -149,9 +149,9 @@ export async function openMainPage(browser, hostOptions = {}) {
     };
 }
 
-// The main page opened for one test, as a user first sees it: the wallet
-// page inserted and, with no node set, the code-23 message in the dialog.
-// The host ends with the test, and must end cleanly.
+// The main page opened for one test, as a user first sees it on a fresh
+// home: the wallet page's welcome carrying, with no node set, the code-23
+// message, and no dialog. The host ends with the test, and must end cleanly.
 export async function openedPage(browser, t, hostOptions = {}) {
     const session = await openMainPage(browser, hostOptions);
     t.after(async () => {
@@ -159,22 +159,32 @@ export async function openedPage(browser, t, hostOptions = {}) {
     });
     const code23 = await session.msg(23);
     assert.notEqual(code23, '', 'the catalogue has code 23');
-    await waitForDialog(session.page, code23);
-    await session.page.locator('#page_qianbao').waitFor({ state: 'attached' });
+    await waitForWelcome(session.page, code23);
+    await callsSettled(session.page);
+    assert.equal(await session.page.locator('#MyDiv').isVisible(), false, 'no dialog at the first start');
     return { ...session, code23 };
 }
 
-// The main page started, its start-up dialog (code 23) closed, `settings`
-// saved (English unless they say otherwise) and `prepare(host)` run before
-// that. `calls` is emptied once this is done; `msg(code)` answers a
-// catalogue text.
+// Waits until the wallet page shows its welcome with `check` (the node
+// check's message; the empty text when the check passed).
+export async function waitForWelcome(page, check) {
+    await page.waitForFunction((expected) => {
+        const box = document.getElementById('qianbao_welcome_box');
+        const message = document.getElementById('qianbao_welcome_check');
+        return box !== null && !box.hidden && box.getBoundingClientRect().height > 0
+            && message.textContent === expected && message.hidden === (expected === '');
+    }, check);
+}
+
+// The main page started, `settings` saved (English unless they say
+// otherwise) and `prepare(host)` run after that. `calls` is emptied once
+// this is done; `msg(code)` answers a catalogue text.
 export async function startedPage(browser, t, { settings = {}, prepare } = {}) {
     const session = await openedPage(browser, t);
     const { page, host } = session;
     const saved = JSON.parse(await host.call('doConfig', JSON.stringify({ language: 'en', ...settings })));
     assert.equal(saved.Code, 0);
     if (prepare) await prepare(host);
-    await closeDialog(page);
     await callsSettled(page);
     session.calls.length = 0;
     session.requests.length = 0;

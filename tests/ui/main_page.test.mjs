@@ -5,14 +5,15 @@ import { after, before, test } from 'node:test';
 import {
     assertNoPageErrors, closeDialog, isOpen, launchBrowser, openedPage, waitForDialog,
 } from './harness.mjs';
+import { DOC_KEY } from '../interop/fixtures.mjs';
 import { refusingNode } from './refusing_node.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-// Opens the page and waits for its start: the wallet page inserted and, with
-// no node set, the code-23 message in the dialog.
+// Opens the page on a fresh home and waits for its start: the wallet page's
+// welcome carrying, with no node set, the code-23 message; no dialog.
 const started = (t) => openedPage(browser, t);
 
 // The functions the program's own script put on the page: own properties of
@@ -55,14 +56,21 @@ test('the program injects its 41 bound functions, each served by the host, fixed
     await assertNoPageErrors(s);
 });
 
-test('start: wallet item highlighted, wallet page shown, code 23 in the dialog', async (t) => {
+test('start with an account: wallet item highlighted, wallet page shown, code 23 in the dialog', async (t) => {
     const s = await started(t);
-    const { page } = s;
+    const { page, host } = s;
+    // The first start (no account) shows no dialog; once an account exists
+    // the start-up check reports the missing node as before.
+    assert.equal(JSON.parse(await host.call('doImportAccount', 'password1', 'first', DOC_KEY)).Code, 0);
+    await page.reload();
+    await waitForDialog(page, s.code23);
+    await page.locator('#page_qianbao').waitFor({ state: 'attached' });
     assert.deepEqual(await page.evaluate(() => Array.from(document.getElementsByClassName('active'), (e) => e.id)),
         ['qianbao']);
     assert.equal(await page.evaluate(() => getCurrentPage()), 'qianbao');
     assert.equal(await page.locator('#main_net').inputValue(), 'Ethereum');
     assert.equal(await page.locator('#fade').isVisible(), true, 'the overlay is up');
+    assert.equal(await page.locator('#qianbao_welcome_box').isVisible(), false, 'no welcome beside an account');
     // The bound functions are in the page's own scope.
     assert.equal(await page.evaluate(() => typeof doGetMsg + typeof doTransfer), 'functionfunction');
     // The overlay takes every click while the dialog is open: it is what
@@ -80,7 +88,6 @@ test('start: wallet item highlighted, wallet page shown, code 23 in the dialog',
 test('Tools drop-down opens under its item, closes on System and on a click outside', async (t) => {
     const s = await started(t);
     const { page } = s;
-    await closeDialog(page);
 
     await page.locator('#tools').click();
     assert.equal(await isOpen(page, 'toolMenu'), true);
@@ -159,7 +166,6 @@ test('the confirmation dialog answers true, false, or nothing when closed', asyn
 test('changing the network empties the content area and switches the native chain', async (t) => {
     const s = await started(t);
     const { page } = s;
-    await closeDialog(page);
     // A node for the Ethereum family only: the node check tells the chains apart.
     const unreachable = await refusingNode(t);
     await page.evaluate((address) => doConfig(JSON.stringify({ ethAddress: address })), unreachable);
@@ -211,7 +217,6 @@ async function addField(page, id, value, type = 'text') {
 test('right-click copy takes exactly the selected part of a field; paste goes in at the cursor', async (t) => {
     const s = await started(t);
     const { page } = s;
-    await closeDialog(page);
     const from = await addField(page, 'probe_from', '0x1234abcdEF5678');
     const to = await addField(page, 'probe_to', 'start-end');
 
@@ -256,7 +261,6 @@ async function copyBothWays(page, field) {
 test('copy never takes text from a password field, nor from a key field its toggle has shown', async (t) => {
     const s = await started(t);
     const { page } = s;
-    await closeDialog(page);
     const clipboard = (text) => page.evaluate((value) => navigator.clipboard.writeText(value), text);
 
     const pass = await addField(page, 'probe_pass', 'secret-password', 'password');
@@ -282,7 +286,6 @@ test('copy never takes text from a password field, nor from a key field its togg
 test('Ctrl+C copies a field selection and Ctrl+V pastes it once', async (t) => {
     const s = await started(t);
     const { page } = s;
-    await closeDialog(page);
     const from = await addField(page, 'probe_from', 'alpha beta gamma');
     const to = await addField(page, 'probe_to', '');
 

@@ -15,11 +15,11 @@ const char* const kLanguages[] = {"en", "zh-CN", "zh-TW"};
 
 struct PageShape { const char* key; std::size_t count; };
 const PageShape kPages[] = {
-    {"/main.html", 24},        {"/qianbao.html", 6},   {"/contractasset.html", 8},
+    {"/main.html", 24},        {"/qianbao.html", 9},   {"/contractasset.html", 8},
     {"/transfer.html", 8},     {"/deploycontract.html", 18},
     {"/invokecontract.html", 17},                      {"/querytx.html", 3},
     {"/signature.html", 4},    {"/newaccount.html", 4}, {"/export.html", 4},
-    {"/import.html", 5},       {"/config.html", 7},     {"/about.html", 1},
+    {"/import.html", 7},       {"/config.html", 7},     {"/about.html", 1},
     {"/dataspace.html", 12},   {"/changepass.html", 8}, {"/spacepass.html", 5},
 };
 
@@ -67,8 +67,8 @@ TEST_F(Res, EveryLanguageHasTheSamePagesAndIds) {
                 }
             }
         }
-        EXPECT_EQ(total, 134u);  // with the chain id label beside the network, the balance header, the query page's miss
-                                 // and the deploy page's own texts
+        EXPECT_EQ(total, 139u);  // with the chain id label beside the network, the balance header, the query page's miss,
+                                 // the deploy page's own texts, the wallet's welcome and the import page's key refusals
         for (const auto& [key, table] : pages) {
             EXPECT_NE(key.rfind("/common/", 0), 0u) << "the right-click menu has no labels: " << key;
         }
