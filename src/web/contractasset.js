@@ -165,8 +165,13 @@ async function initPage() {
         return;
     }
     // This page's own function: by the time the delay is over another page's
-    // script may have replaced the shell's hooks.
-    setTimeout(() => { initContractBalance().catch(gShowFailure); }, 500);
+    // script may have replaced the shell's hooks. A list load made meanwhile
+    // (an import's or a delete's reload) has read the balances already.
+    const listed = contractasset_loadTurn;
+    setTimeout(() => {
+        if (listed !== contractasset_loadTurn) return;
+        initContractBalance().catch(gShowFailure);
+    }, 500);
 }
 
 // Run by the shell whenever the account selector changes on this page.

@@ -103,6 +103,29 @@ test('asset page: a null list shows the header only; an ERC-20 registered withou
         await assertNoPageErrors(s);
     });
 
+test('asset page: a list reload made before the delayed first balance load reads each balance once', async (t) => {
+    const s = await started(t);
+    const { page, token } = s;
+    // The page's timers fire only when the test moves its clock on, so the
+    // import's reload surely comes before the delayed load of the opening.
+    const start = Date.now();
+    await page.clock.install({ time: start });
+    await page.clock.pauseAt(start + 60000);
+    await openAssets(page);
+    await page.locator('#contractasset_add').click();
+    await page.locator('#address0').fill(token);
+    await page.locator('#contractasset_importbutton0').click();
+    await waitForDialog(page, await s.msg(0));
+    await balancesLoaded(page, 1);
+    assert.deepEqual(requestsOf(s, 'doGetContractBalance'), [['ERC20', token, DEV[0].address]]);
+
+    await page.clock.runFor(1000);
+    await callsSettled(page);
+    assert.deepEqual(requestsOf(s, 'doGetContractBalance'), [['ERC20', token, DEV[0].address]],
+        'the opening\'s delayed load does not read the balance again');
+    await assertNoPageErrors(s);
+});
+
 test('asset page: a failing balance is written into its row; an account change reloads the registered rows only',
     async (t) => {
         const s = await started(t, async (host, { token, nft }) => {
