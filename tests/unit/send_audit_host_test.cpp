@@ -5,6 +5,7 @@
 // typed, for careless texts and for nodes that answer the wrong thing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <map>
