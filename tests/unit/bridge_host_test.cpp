@@ -193,23 +193,24 @@ TEST_F(BridgeHost, BridgeRejectionsRunNothing) {
     const Case cases[] = {
         {"doChangeNet", json::array(), "function arguments mismatch"},
         {"doChangeNet", json::array({"Solana", "x"}), "function arguments mismatch"},
-        {"doChangeNet", json::array({5}), nullptr},
-        {"doChangeNet", json::array({json::object()}), nullptr},
-        {"doChangeNet", json::array({true}), nullptr},
-        {"doChangeNet", json::array({json::array()}), nullptr},
-        {"doWebLog", json::array({json::object({{"a", 1}})}), nullptr},
+        {"doChangeNet", json::array({5}), "json: cannot decode number as a text argument"},
+        {"doChangeNet", json::array({json::object()}), "json: cannot decode object as a text argument"},
+        {"doChangeNet", json::array({true}), "json: cannot decode bool as a text argument"},
+        {"doChangeNet", json::array({json::array()}), "json: cannot decode array as a text argument"},
+        {"doWebLog", json::array({json::object({{"a", 1}})}), "json: cannot decode object as a text argument"},
         {"doGetAccounts", json::array({""}), "function arguments mismatch"},
     };
     for (const Case& c : cases) {
         BridgeAnswer answer = host.call(c.name, c.args);
-        EXPECT_NE(answer.status, 0) << c.name << c.args.dump();
+        EXPECT_EQ(answer.status, 1) << c.name << c.args.dump();
         ASSERT_TRUE(answer.result.is_string());
-        if (c.expected) EXPECT_EQ(answer.text(), c.expected);
-        else EXPECT_FALSE(answer.text().empty());
+        EXPECT_EQ(answer.text(), c.expected) << c.name << c.args.dump();
     }
-    // An argument list that is not JSON is rejected with the decoder's text.
+    // An argument list that is not JSON is rejected with where the decoder
+    // stopped, never with what it read.
     BridgeAnswer broken = host.raw(R"({"id":1,"name":"doGetMsg","args":"[\"0\""})");
-    EXPECT_NE(broken.status, 0);
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.text(), "json: the argument list cannot be read (error 101 at byte 5)");
     // None of those switched the network: Solana would refuse to sign at all.
     EXPECT_EQ(host.callTexts("doSignature", {"{}"}).text(), "");
     host.finish();
@@ -245,22 +246,29 @@ TEST_F(BridgeHost, BadRequestLinesAreRefusedAndServingGoesOn) {
     EXPECT_EQ(host.finish(), 0);
 }
 
-// Whatever a page or a script sends, every line ends in an answer and the
-// host serves the next one.
+// Whatever a page or a script sends, every line ends in its own answer
+// (the refusal naming what was wrong, never the text it read) and the host
+// serves the next one.
 TEST_F(BridgeHost, HostileArgumentsEndInAnAnswer) {
     const std::string deep = std::string(10000, '[') + std::string(10000, ']');
-    const json lines[] = {
-        {{"id", 1}, {"name", "doGetMsg"}, {"args", "[1e999]"}},
-        {{"id", 2}, {"name", "doGetMsg"}, {"args", "[\"\\ud800\"]"}},
-        {{"id", 3}, {"name", "doTransfer"}, {"args", R"(["","","01",""])"}},
-        {{"id", 4}, {"name", "doGetMsg"}, {"args", deep}},
-        {{"id", 5}, {"name", "doChangeNet"}, {"args", json::array({"Solana", 1e308})}},
-        {{"id", 6}, {"name", "doGetMsg"}, {"args", R"(["0", 1e999])"}},
+    struct Case { json line; int status; std::string text; };
+    const Case cases[] = {
+        {{{"id", 1}, {"name", "doGetMsg"}, {"args", "[1e999]"}}, 1, "json: the argument list cannot be read (error 406)"},
+        {{{"id", 2}, {"name", "doGetMsg"}, {"args", "[\"\\ud800\"]"}}, 1,
+         "json: the argument list cannot be read (error 101 at byte 9)"},
+        // No node is set: the first check refuses, in the starting language.
+        {{{"id", 3}, {"name", "doTransfer"}, {"args", R"(["","","01",""])"}}, 0, R"({"Code":12,"Msg":"连接节点失败"})"},
+        {{{"id", 4}, {"name", "doGetMsg"}, {"args", deep}}, 1, "json: argument list nested too deeply"},
+        {{{"id", 5}, {"name", "doChangeNet"}, {"args", json::array({"Solana", 1e308})}}, 1, "function arguments mismatch"},
+        {{{"id", 6}, {"name", "doGetMsg"}, {"args", R"(["0", 1e999])"}}, 1,
+         "json: the argument list cannot be read (error 406)"},
     };
-    for (const json& line : lines) {
-        BridgeAnswer answer = host.raw(line.dump());
-        EXPECT_EQ(answer.id, line["id"]);
-        ASSERT_TRUE(answer.result.is_string()) << line.dump();
+    for (const Case& c : cases) {
+        BridgeAnswer answer = host.raw(c.line.dump());
+        EXPECT_EQ(answer.id, c.line["id"]);
+        EXPECT_EQ(answer.status, c.status) << c.line["id"];
+        ASSERT_TRUE(answer.result.is_string()) << c.line.dump();
+        EXPECT_EQ(answer.text(), c.text) << c.line["id"];
     }
     setLanguage("en");
     EXPECT_EQ(host.callTexts("doGetMsg", {"0"}).text(), "Success");

@@ -10,8 +10,6 @@
 #include <thread>
 
 #include "base/hex.h"
-#include "ethchain/eth_node.h"
-#include "ethchain/ether_units.h"
 #include "support/anvil_node.h"
 #include "support/bridge_process.h"
 #include "support/http_test_server.h"
@@ -68,6 +66,36 @@ std::string constructorAbi(const std::string& contract) {
     return items.dump();
 }
 
+// A node's "0x" quantity that fits 64 bits (gas and gas prices of the
+// development node do).
+unsigned __int128 hexQuantity(const json& quantity) {
+    const std::string text = quantity.get<std::string>();
+    if (!text.starts_with("0x") || text.size() < 3 || text.size() > 18) throw std::runtime_error("quantity " + text);
+    return std::stoull(text.substr(2), nullptr, 16);
+}
+
+// Wei as ether text: the point 18 places from the right, trailing zeros of
+// the fraction dropped, "0" for none.
+std::string etherText(unsigned __int128 wei) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(wei % 10)));
+        wei /= 10;
+    } while (wei != 0);
+    if (digits.size() <= 18) digits.insert(0, 19 - digits.size(), '0');
+    std::string whole = digits.substr(0, digits.size() - 18);
+    std::string fraction = digits.substr(digits.size() - 18);
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    return fraction.empty() ? whole : whole + "." + fraction;
+}
+
+TEST(FeeText, IsWeiWithThePointEighteenPlacesLeft) {
+    EXPECT_EQ(etherText(hexQuantity("0x3b9aca00") * hexQuantity("0x5208")), "0.000021");  // 1 gwei x 21000
+    EXPECT_EQ(etherText(static_cast<unsigned __int128>(1500000000000000000ULL)), "1.5");
+    EXPECT_EQ(etherText(1), "0.000000000000000001");
+    EXPECT_EQ(etherText(0), "0");
+}
+
 class Contracts : public ::testing::Test {
 protected:
     AnvilNode anvil;
@@ -114,10 +142,11 @@ protected:
     }
     // The token with a supply of 1500000 base units (1.5 tokens), all the dev account's.
     std::string deployToken() { return deploy("TestToken", R"(["1500000"])"); }
-    std::string fee(const json& gasPrice, const json& gas) {
-        auto price = ethchain::parseQuantity(gasPrice);
-        auto amount = ethchain::parseQuantity(gas);
-        return ethchain::weiToether(*price * *amount);
+    // The fee in ether of gas at gasPrice, both as the node wrote them, worked
+    // out here rather than by the wallet's own parsing and unit helpers.
+    static std::string fee(const json& gasPrice, const json& gas) {
+        const unsigned __int128 wei = hexQuantity(gasPrice) * hexQuantity(gas);
+        return etherText(wei);
     }
 };
 

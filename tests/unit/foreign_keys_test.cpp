@@ -12,7 +12,6 @@
 #include "accounts/keystore/scrypt_cost.h"
 #include "base/hex.h"
 #include "crypto/keccak.h"
-#include "crypto/secp256k1.h"
 #include "ethchain/eth_chain.h"
 #include "key_test_support.h"
 #include "support/dev_keys.h"
@@ -27,7 +26,6 @@ using keytest::unhex;
 using testing::kDevAddress;
 using testing::kDevAddress2;
 using testing::kDevKey;
-using testing::kDevKey2;
 
 const auto kLight = kLightScryptCost;
 
@@ -103,11 +101,28 @@ TEST_F(ForeignKeyFolder, EveryFileOfAnAddressIsListedWhateverItsName) {
     }
 }
 
-// r || s || v (v the recovery id) over Keccak-256 of the text, as hex.
-std::string signText(const std::string& text, const char* key = kDevKey) {
-    auto signature = crypto::signRecoverable(crypto::keccak256(text), unhex(key));
-    return toHex(*signature);
-}
+// Signatures made by a standard Ethereum library (ethers 6: SigningKey.sign
+// of Keccak-256 of the text's bytes, written r || s || recovery id), kept as
+// literals so that the check is never graded by the signer it shares code
+// with. Signed by the first dev key unless named otherwise.
+const std::string kHello =
+    "73eebf81a611136662d65778960c853fdcaf6eca86793ed9cabc30f2195937af"
+    "78a07e601627da5b4cc80c0ab35f6894da19b4a01759d90c101d9c9dd1c6745d00";
+const std::string kHelloBySecondKey =
+    "f89f6ef35202d9275142d9b7108460e5476aa06cb830f3aaef018ba99142cb6c"
+    "07dc319c829f3c386479b29967148acf43bfcf3834bd6cb17f83b5ce250a4b4c00";
+const std::string kANulB =  // the three bytes 61 00 62
+    "f52743eecfe2a60eea38f002ff27bf73dd9b6a0794f0809b579b85aa98760c1d"
+    "1ddb6c9735fee964cb55ffd84b1b9c698e1f6bfd358cd9bab06540715a0c9ca701";
+const std::string kMegabyteOfX =  // 1 << 20 times 'x'
+    "41d839147a8b017c5f81a50df1fe85322bfbf4aaaa7402400ee5a7f661523a4f"
+    "5b87d063dbcd8392729cf2e424a6245b56afc347cea1e40b17d980b11b3bda1f00";
+const std::string kHexLookingText =  // the six characters 0x1234
+    "c08cff1fa409f6bfc2eb6098d0f77c4c771d4e12f9768c6d7e319d5d669e4151"
+    "776c1e8c9ff0fa0d6539ed4f81b76e6d5d03c5ab0d3eb5393d6a36cbaebbb46000";
+const std::string kTwoBytes1234 =  // the two bytes 12 34
+    "ae76f7962dd09ea8959a2c59b7205f0e26d328b9170a49e9c357d71fd3597c38"
+    "4151b6a1535c0e87c9c71badbfe7968911b1886dca4df5fd91ade95b4561c81d00";
 
 int verifyCode(const std::string& address, const std::string& text, const std::string& signature) {
     const nlohmann::json request{{"Address", address}, {"Info", text}, {"Sign", signature}};
@@ -136,7 +151,7 @@ std::string mirrored(const std::string& signature, bool flipRecoveryId) {
 // answers code 1 and nothing crashes.
 TEST(ForeignSignatures, OnlyTheAddresssOwnSignatureOfTheTextIsValid) {
     const std::string text = "hello";
-    const std::string good = signText(text);
+    const std::string good = kHello;
     const std::string rs = good.substr(0, 128);
     const std::string flippedV = rs + (good.substr(128) == "00" ? "01" : "00");
     const std::string n = "fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364141";
@@ -146,7 +161,7 @@ TEST(ForeignSignatures, OnlyTheAddresssOwnSignatureOfTheTextIsValid) {
         {"own signature in capitals", kDevAddress, text, [&] { std::string u = good; for (char& c : u) c = static_cast<char>(std::toupper(c)); return u; }(), 0},
         {"another text", kDevAddress, "hellO", good, 1},
         {"another address", kDevAddress2, text, good, 1},
-        {"another key's signature", kDevAddress, text, signText(text, kDevKey2), 1},
+        {"another key's signature", kDevAddress, text, kHelloBySecondKey, 1},
         {"other recovery id", kDevAddress, text, flippedV, 1},
         {"recovery id 2", kDevAddress, text, rs + "02", 1},
         {"recovery id 3", kDevAddress, text, rs + "03", 1},
@@ -177,20 +192,18 @@ TEST(ForeignSignatures, OnlyTheAddresssOwnSignatureOfTheTextIsValid) {
 TEST(ForeignSignatures, TheWholeTextIsSignedAsItsBytes) {
     const std::string withNul("a\0b", 3);
     const std::string big(1 << 20, 'x');
-    struct Case { std::string signedText, checkedText; int code; };
+    struct Case { std::string signature, checkedText; int code; };
     const std::vector<Case> cases = {
-        {withNul, withNul, 0},
-        {withNul, "a", 1},
-        {big, big, 0},
-        {big, big.substr(1), 1},
-        {"0x1234", "0x1234", 0},
+        {kANulB, withNul, 0},
+        {kANulB, "a", 1},
+        {kMegabyteOfX, big, 0},
+        {kMegabyteOfX, big.substr(1), 1},
+        {kHexLookingText, "0x1234", 0},
+        {kTwoBytes1234, "0x1234", 1},  // six characters, not the two bytes 12 34
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(verifyCode(kDevAddress, c.checkedText, signText(c.signedText)), c.code) << c.checkedText.size();
+        EXPECT_EQ(verifyCode(kDevAddress, c.checkedText, c.signature), c.code) << c.checkedText.size();
     }
-    // "0x1234" is six characters, not the two bytes 12 34.
-    const std::string asBytes = toHex(*crypto::signRecoverable(crypto::keccak256(unhex("1234")), unhex(kDevKey)));
-    EXPECT_EQ(verifyCode(kDevAddress, "0x1234", asBytes), 1);
 }
 
 }  // namespace

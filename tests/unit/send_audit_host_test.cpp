@@ -5,11 +5,15 @@
 // typed, for careless texts and for nodes that answer the wrong thing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 
 #include "base/hex.h"
 #include "crypto/base58.h"
@@ -216,12 +220,27 @@ std::map<std::string, ScriptedNode::Answer> ethAnswers() {
     };
 }
 
+// The settings key of each Ethereum-family network's node address.
+const std::map<std::string, std::string> kNodeKeys = {
+    {"Ethereum", "ethAddress"}, {"Polygon", "polAddress"}, {"Pharos", "phrsAddress"}};
+
+// The dev account on a scripted node that serves the network chosen (and no
+// other: the other networks' node addresses stay unset), with a contract
+// folder of its own.
 class EthSend {
 public:
-    explicit EthSend(std::map<std::string, ScriptedNode::Answer> answers = ethAnswers())
-        : node(std::move(answers)), host(json{{"ethAddress", node.url()}}) {
+    explicit EthSend(std::map<std::string, ScriptedNode::Answer> answers = ethAnswers(),
+                     const std::string& network = "Ethereum")
+        : node(std::move(answers)),
+          host(json{{kNodeKeys.at(network), node.url()}, {"contractDir", folder.str()}}) {
+        if (network != "Ethereum" && host.call("doChangeNet", {network})["Code"] != 0) {
+            throw std::runtime_error("no network " + network);
+        }
         json imported = host.call("doImportAccount", {kPassword, "dev", kDevKey});
         if (imported["Code"] != 0) throw std::runtime_error("import failed: " + imported.dump());
+    }
+    void writeContractFile(const std::string& name, const std::string& content) {
+        std::ofstream(folder.path() / name) << content;
     }
     json transfer(const std::string& to, const std::string& amount) {
         return host.call("doTransfer", {kDevAddress, to, amount, kPassword});
@@ -236,6 +255,7 @@ public:
     }
 
     ScriptedNode node;
+    TempDir folder;
     Host host;
 };
 
@@ -471,7 +491,8 @@ TEST(EthSendAudit, TokenTransfersEncodeExactlyWhatIsTyped) {
 }
 
 // An ERC-721 transfer names the token id as typed, in base 10, and refuses
-// anything else; from and to are read strictly.
+// anything else; from and to are read strictly. The signed call goes to the
+// contract typed and pays no coin.
 TEST(EthSendAudit, NftTransfersNameExactlyTheTokenTyped) {
     struct Case { std::string from; std::string to; std::string id; std::optional<std::string> encoded; };
     const Case cases[] = {
@@ -499,12 +520,129 @@ TEST(EthSendAudit, NftTransfersNameExactlyTheTokenTyped) {
         ASSERT_EQ(answer["Code"], 0) << c.id << ": " << answer.dump();
         ASSERT_EQ(sent.size(), ++expectedSends);
         expectChainFields(sent.back());
+        const auto& tx = sent.back().tx.tx;
+        ASSERT_TRUE(tx.to.has_value()) << c.id;
+        EXPECT_EQ(toHex(*tx.to), "5fbdb2315678afecb367f032d93f642f64180aa3") << c.id;
+        EXPECT_EQ(tx.value.str(), "0") << c.id;
+        EXPECT_EQ(tx.gas, 60000u) << "the node's estimate, unchanged";
         const CallData call = callData(sent.back().tx.tx.data);
         EXPECT_EQ(call.selector, "23b872dd");  // transferFrom(address,address,uint256)
         ASSERT_EQ(call.words.size(), 3u);
         EXPECT_EQ(call.words[0], word(kDev));
         EXPECT_EQ(call.words[1], word(kDev2));
         EXPECT_EQ(call.words[2], *c.encoded) << c.id;
+    }
+}
+
+// Each kind of send signs the node's chain fields with the sender's count
+// at "pending" as its nonce (asked for the sender, in lowercase), and pays a
+// value only where a coin amount was typed: a call of a payable function and
+// a deployment with a payable constructor carry value 0, whatever their
+// arguments, and a deployment goes to no one with the bytecode and its
+// encoded constructor arguments as data.
+TEST(EthSendAudit, EverySendKindPaysOnlyTheCoinAmountTyped) {
+    // Literal selectors: deposit() d0e30db0, mint(uint256) a0712d68.
+    const json vaultAbi = json::array({{{"type", "function"}, {"name", "deposit"}, {"inputs", json::array()},
+                                        {"outputs", json::array()}, {"stateMutability", "payable"}, {"payable", true}},
+                                       {{"type", "function"}, {"name", "mint"},
+                                        {"inputs", {{{"name", "amount"}, {"type", "uint256"}}}},
+                                        {"outputs", json::array()}, {"stateMutability", "payable"}, {"payable", true}}});
+    const std::string constructor = json::array({{{"type", "constructor"},
+                                                  {"inputs", {{{"name", "supply"}, {"type", "uint256"}}}},
+                                                  {"stateMutability", "payable"},
+                                                  {"payable", true}}}).dump();
+    const std::string bytecode = "600a600c600039600a6000f3602a60005260206000f3";
+    const std::string token = "5fbdb2315678afecb367f032d93f642f64180aa3";
+    struct Case {
+        const char* what;
+        const char* function;
+        std::vector<std::string> args;
+        std::optional<std::string> to;  // lowercase hex without 0x; none for a creation
+        const char* wei;
+        std::uint64_t gas;
+        std::string data;  // lowercase hex
+    };
+    const Case cases[] = {
+        {"coin transfer", "doTransfer", {kDevAddress, kDevAddress2, "0.5", kPassword}, kDev2, "500000000000000000",
+         21000, ""},
+        {"payable call without arguments", "doInvokeContract",
+         {kDevAddress, kToken, "Vault.abi", "deposit", "[]", kPassword}, token, "0", 60000, "d0e30db0"},
+        {"payable call with an amount argument", "doInvokeContract",
+         {kDevAddress, kToken, "Vault.abi", "mint", R"(["5"])", kPassword}, token, "0", 60000,
+         "a0712d68" + word("5")},
+        {"deployment without constructor", "doDeployContract", {kDevAddress, "Answer.bin", kPassword, "", ""},
+         std::nullopt, "0", 60000, bytecode},
+        {"deployment with a payable constructor", "doDeployContract",
+         {kDevAddress, "Answer.bin", kPassword, constructor, R"(["1500000"])"}, std::nullopt, "0", 60000,
+         bytecode + word("16e360")},
+    };
+    EthSend eth;
+    eth.writeContractFile("Vault.abi", vaultAbi.dump());
+    eth.writeContractFile("Answer.bin", bytecode);
+    std::size_t sends = 0;
+    for (const Case& c : cases) {
+        json answer = eth.host.call(c.function, c.args);
+        ASSERT_EQ(answer["Code"], 0) << c.what << ": " << answer.dump();
+        auto sent = eth.sent();
+        ASSERT_EQ(sent.size(), ++sends) << c.what;
+        const auto& tx = sent.back().tx.tx;
+        expectChainFields(sent.back());
+        EXPECT_TRUE(answer["Msg"].get<std::string>().ends_with("0x" + toHex(sent.back().tx.hash()))) << c.what;
+        EXPECT_EQ(tx.to ? std::optional(toHex(*tx.to)) : std::nullopt, c.to) << c.what;
+        EXPECT_EQ(tx.value.str(), c.wei) << c.what;
+        EXPECT_EQ(tx.gas, c.gas) << c.what;
+        EXPECT_EQ(toHex(tx.data), c.data) << c.what;
+
+        const auto counts = eth.node.asked("eth_getTransactionCount");
+        ASSERT_EQ(counts.size(), sends) << c.what << ": one count per send";
+        EXPECT_EQ(counts.back(), json::array({"0x" + kDev, "pending"})) << c.what;
+    }
+}
+
+// A Pharos send goes to the Pharos node and is signed for the chain that
+// node reports; an id that belongs to another network (the public ids of
+// Ethereum and Polygon), or a change of the id once pinned, signs nothing.
+TEST(EthSendAudit, PharosSignsOnlyForItsOwnNodesChain) {
+    struct Case { std::uint64_t reported; const char* refusal; };  // no refusal: sent
+    const Case cases[] = {
+        {688688, nullptr},
+        {1, "the Pharos node reports chain id 1, the chain of Ethereum; refusing to sign"},
+        {137, "the Pharos node reports chain id 137, the chain of Polygon; refusing to sign"},
+    };
+    for (const Case& c : cases) {
+        auto chain = std::make_shared<std::atomic<std::uint64_t>>(c.reported);
+        auto answers = ethAnswers();
+        answers["eth_chainId"] = [chain](const json&) {
+            std::ostringstream hex;
+            hex << "0x" << std::hex << chain->load();
+            return json(hex.str());
+        };
+        EthSend eth(answers, "Pharos");
+        json answer = eth.transfer(kDevAddress2, "0.5");
+        if (c.refusal) {
+            EXPECT_EQ(answer["Code"], 14) << c.reported << ": " << answer.dump();
+            EXPECT_NE(answer["Msg"].get<std::string>().find(c.refusal), std::string::npos) << answer.dump();
+            EXPECT_TRUE(eth.node.asked("eth_sendRawTransaction").empty()) << c.reported;
+            continue;
+        }
+        ASSERT_EQ(answer["Code"], 0) << answer.dump();
+        auto sent = eth.sent();
+        ASSERT_EQ(sent.size(), 1u);
+        const auto& tx = sent[0].tx.tx;
+        EXPECT_EQ(sent[0].sender, kDev);
+        EXPECT_EQ(tx.chainId, U256(c.reported));
+        EXPECT_EQ(tx.nonce, 7u);
+        EXPECT_EQ(toHex(*tx.to), kDev2);
+        EXPECT_EQ(tx.value.str(), "500000000000000000");
+
+        chain->store(c.reported + 1);  // the same node now serves another chain
+        json changed = eth.transfer(kDevAddress2, "0.5");
+        EXPECT_EQ(changed["Code"], 14) << changed.dump();
+        EXPECT_NE(changed["Msg"].get<std::string>().find("the Pharos node now reports chain id 688689, but it "
+                                                         "reported chain id 688688 before"),
+                  std::string::npos)
+            << changed.dump();
+        EXPECT_EQ(eth.node.asked("eth_sendRawTransaction").size(), 1u);
     }
 }
 
@@ -762,12 +900,13 @@ std::string associatedAccount(const std::string& owner, const std::string& mint,
 // A node that holds the mint, owned by the classic token program, and lists
 // one token account per owner (none for an owner it does not know), each
 // with a record of that mint and owner.
-std::map<std::string, ScriptedNode::Answer> splAnswers(const std::string& mint, std::map<std::string, Listed> listed) {
+std::map<std::string, ScriptedNode::Answer> splAnswers(const std::string& mint, std::map<std::string, Listed> listed,
+                                                       const std::string& mintProgram = kTokenProgram) {
     auto answers = solAnswers();
     Bytes mintRecord(82);
     mintRecord[45] = 1;  // initialised
     answers["getAccountInfo"] = fixed(context({{"data", {solchain::tx::base64Encode(mintRecord), "base64"}},
-                                               {"owner", kTokenProgram},
+                                               {"owner", mintProgram},
                                                {"lamports", 1461600},
                                                {"executable", false},
                                                {"rentEpoch", 0}}));
@@ -837,6 +976,72 @@ TEST(SolSendAudit, TokenTransfersAndMintsSendExactlyWhatIsTyped) {
             ASSERT_EQ(ix.data.size(), 9u);
             EXPECT_EQ(ix.data[0], isTransfer ? 3 : 7);
             EXPECT_EQ(littleU64(ix.data, 1), *c.units) << function << " " << c.amount;
+        }
+    }
+}
+
+// Whether each key of a message may be written, by its place and the header.
+std::vector<bool> writableKeys(const SolSent& tx) {
+    const std::size_t signers = tx.header[0];
+    std::vector<bool> out;
+    for (std::size_t i = 0; i < tx.keys.size(); ++i) {
+        out.push_back(i < signers ? i < signers - tx.header[1] : i < tx.keys.size() - tx.header[2]);
+    }
+    return out;
+}
+
+// A token account is made as the standard SPL library makes it: the
+// associated token program's Create, paid and signed by the payer alone,
+// naming the owner's associated account of the mint under the mint's own
+// token program, the owner, the mint and the programs, with the same
+// accounts writable; the rent sysvar the wallet names last is read only.
+TEST(SolSendAudit, TokenAccountsAreCreatedAsTheLibraryCreatesThem) {
+    const std::string kAssociatedProgram = "ATokenGPvbdGVxr1b2hvZbsiqW5xWH25efTNsLJA8knL";
+    const std::string kRentSysvar = "SysvarRent111111111111111111111111111111111";
+    const std::string mint = solKey(3).address;
+    const std::string owner = solKey(4).address;
+    for (const std::string& program : {kTokenProgram, kToken2022}) {
+        SolSend sol(splAnswers(mint, {}, program));
+        json answer = sol.host.call("doInvokeContract", {sol.payer.address, mint, "SPL", "createTokenAccount",
+                                                         json::array({owner}).dump(), kPassword});
+        ASSERT_EQ(answer["Code"], 0) << program << ": " << answer.dump();
+        auto sent = sol.sent();
+        ASSERT_EQ(sent.size(), 1u) << program;
+        const SolSent& tx = sent[0];
+        EXPECT_EQ(tx.keys.front(), sol.payer.address) << "the payer pays the fee and signs";
+        EXPECT_EQ(tx.header[0], 1) << "no other signer";
+        EXPECT_EQ(tx.blockhash, kBlockhash);
+        ASSERT_EQ(tx.instructions.size(), 1u);
+        const SolInstruction& ix = tx.instructions[0];
+
+        const json library = runPeerScript("solana-spl.mjs", json::array({{{"op", "createAssociated"},
+                                                                          {"payer", sol.payer.address},
+                                                                          {"owner", owner},
+                                                                          {"mint", mint},
+                                                                          {"program", program}}}))[0];
+        std::vector<std::string> accounts;
+        std::vector<bool> writable;
+        for (const json& key : library["keys"]) {
+            accounts.push_back(key["pubkey"]);
+            writable.push_back(key["isWritable"]);
+        }
+        accounts.push_back(kRentSysvar);
+        writable.push_back(false);
+        // The library's order: payer, associated account, owner, mint, system
+        // program, token program.
+        ASSERT_EQ(accounts.size(), 7u);
+        EXPECT_EQ(accounts[1], associatedAccount(owner, mint, program));
+        EXPECT_EQ((std::vector<std::string>{accounts[0], accounts[2], accounts[3], accounts[4], accounts[5]}),
+                  (std::vector<std::string>{sol.payer.address, owner, mint, kSystemProgram, program}));
+
+        EXPECT_EQ(ix.program, kAssociatedProgram) << program;
+        EXPECT_EQ(library["programId"], kAssociatedProgram);
+        EXPECT_EQ(ix.accounts, accounts) << program;
+        EXPECT_EQ(solchain::tx::base64Encode(ix.data), library["data"]) << program;
+        const std::vector<bool> keyWritable = writableKeys(tx);
+        for (std::size_t i = 0; i < ix.accounts.size(); ++i) {
+            const auto at = std::find(tx.keys.begin(), tx.keys.end(), ix.accounts[i]) - tx.keys.begin();
+            EXPECT_EQ(keyWritable.at(static_cast<std::size_t>(at)), writable[i]) << program << " " << ix.accounts[i];
         }
     }
 }

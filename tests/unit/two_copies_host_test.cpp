@@ -1,5 +1,11 @@
 // Two copies of the program on one home at once (the wallet opened twice):
 // what one reports as done, the other neither undoes nor repeats.
+//
+// The copies are handed their requests back to back, nothing holds either
+// one mid-operation: the two operations may overlap or run one after the
+// other, as the scheduler has it. What these tests show is the outcome the
+// user must get in either order (one winner, the other told so, one key
+// file); they do not prove that an overlap took place in a given run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,8 +36,9 @@ json envelopeLine(BridgeProcess& host) {
     return json::parse(reply.at("result").get<std::string>());
 }
 
-// Both copies get their request before either answers.
-std::vector<json> atOnce(BridgeProcess& a, BridgeProcess& b, const std::string& name,
+// Both copies are handed their request before either answer is read; the
+// operations are not forced to overlap (see the top of the file).
+std::vector<json> bothAsked(BridgeProcess& a, BridgeProcess& b, const std::string& name,
                          const std::vector<std::string>& argsA, const std::vector<std::string>& argsB) {
     a.writeLine(request(name, argsA).dump());
     b.writeLine(request(name, argsB).dump());
@@ -67,12 +74,17 @@ protected:
     }
 };
 
-// One key imported by both copies at once: one account, whose password is
-// the one of the copy that answered success; the other hears it exists.
-TEST_F(TwoCopies, OneKeyImportedByBothAtOnceMakesOneAccount) {
+// One key imported by both copies, asked back to back: one account, whose
+// password is the one of the copy that answered success; the other hears
+// it exists.
+TEST_F(TwoCopies, OneKeyImportedByBothCopiesMakesOneAccount) {
     BridgeProcess a(home.str());
     BridgeProcess b(home.str());
-    const auto answers = atOnce(a, b, "doImportAccount", {"pass-a", "from-a", kDevKey}, {"pass-b", "from-b", kDevKey});
+    // A light-cost host refuses a home that already holds keys when it
+    // starts: both must be serving before either imports, or the slower one
+    // quits on the other's key file.
+    for (BridgeProcess* host : {&a, &b}) ASSERT_EQ(host->callTexts("doGetAccounts", {}).status, 0);
+    const auto answers = bothAsked(a, b, "doImportAccount", {"pass-a", "from-a", kDevKey}, {"pass-b", "from-b", kDevKey});
     EXPECT_EQ(codesOf(answers), (std::vector<int>{0, 35})) << answers[0] << answers[1];
     EXPECT_EQ(keyFiles(), 1u);
     const std::string winner = answers[0].at("Code") == 0 ? "pass-a" : "pass-b";
@@ -81,17 +93,18 @@ TEST_F(TwoCopies, OneKeyImportedByBothAtOnceMakesOneAccount) {
     EXPECT_EQ(exportCode(b, kDevAddress, loser), 1);
 }
 
-// Both copies change one account's password at once from the same old one:
-// one change wins, the other fails (its old password no longer opens the
-// file), and the winner's new password opens the key in both copies.
-TEST_F(TwoCopies, OnePasswordChangedByBothAtOnceHasOneWinner) {
+// Both copies change one account's password from the same old one, asked
+// back to back: one change wins, the other fails (its old password no
+// longer opens the file), and the winner's new password opens the key in
+// both copies.
+TEST_F(TwoCopies, OnePasswordChangedByBothCopiesHasOneWinner) {
     // Both start on the empty home (a light-cost host refuses a home that
     // already holds keys); b sees the account once its listing is re-read.
     BridgeProcess a(home.str());
     BridgeProcess b(home.str());
     ASSERT_EQ(json::parse(a.callTexts("doImportAccount", {"old-pass", "k", kDevKey}).text()).at("Code"), 0);
     ASSERT_NO_FATAL_FAILURE(waitUntilListed(b));
-    const auto answers = atOnce(a, b, "doChangeAccountPass", {"eth", kDevAddress, "old-pass", "new-a"},
+    const auto answers = bothAsked(a, b, "doChangeAccountPass", {"eth", kDevAddress, "old-pass", "new-a"},
                                 {"eth", kDevAddress, "old-pass", "new-b"});
     EXPECT_EQ(codesOf(answers), (std::vector<int>{0, 1})) << answers[0] << answers[1];
     const std::string winner = answers[0].at("Code") == 0 ? "new-a" : "new-b";
