@@ -61,9 +61,10 @@ protected:
         if (!fs::is_directory(dir)) return 0;
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
     }
-    // The other copy re-reads the key folder every few seconds.
+    // The other copy re-reads the key folder every few seconds; the limit is
+    // a hang guard for a loaded machine, not a measure of the rescan.
     static void waitUntilListed(BridgeProcess& host) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (host.callTexts("doGetAccounts", {}).text().find("0x") == std::string::npos) {
             ASSERT_LT(std::chrono::steady_clock::now(), until) << "the other copy never listed the account";
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
