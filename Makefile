@@ -21,7 +21,7 @@ run: build
 	./$(BUILD)/mistrova
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j 1
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	./$(BUILD)/bench/mistrova-bench
