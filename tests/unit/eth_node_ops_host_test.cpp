@@ -306,7 +306,7 @@ TEST(EthNodeLimits, OversizedDeepOrForeignAnswersFailTheBalance) {
     struct Case { std::function<std::string(const json& id)> body; const char* says; };
     const Case cases[] = {
         {[](const json& id) {
-             return R"({"jsonrpc":"2.0","id":)" + id.dump() + R"(,"result":"0x)" + std::string(50 << 20, '0') + "\"}";
+             return R"({"jsonrpc":"2.0","id":)" + id.dump() + R"(,"result":"0x)" + std::string((8 << 20) + 4096, '0') + "\"}";
          },
          "exceeds 8 MiB"},
         {[](const json& id) {
