@@ -202,9 +202,10 @@ export async function chooseFunction(page, name) {
 }
 
 // The receipt of the transaction whose hash the dialog shows after the text
-// of code 34; the transaction succeeded.
+// of code 34 (which leads into it: "... transaction id: 0x..."); the
+// transaction succeeded.
 export async function sentTransaction(session, anvil) {
-    const prefix = `${await session.msg(34)} : `;
+    const prefix = await session.msg(34);
     const text = await dialogStartingWith(session.page, `${prefix}0x`);
     const hash = text.slice(prefix.length);
     assert.match(hash, /^0x[0-9a-f]{64}$/);
