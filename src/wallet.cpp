@@ -65,6 +65,12 @@ std::optional<int> answerCommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (auto status = answerCommandLine(argc, argv)) return *status;
     mistrova::guardProcess();
+    // Without a display there is no wallet to start: said first, and before
+    // the home folder is made or its stores are opened.
+    if (auto display = mistrova::WebWindow::openDisplay(); !display) {
+        mistrova::diag(display.error().message);
+        return 1;
+    }
     // Tables, home folder, settings, node clients, key stores, current chain.
     auto home = mistrova::startWithoutWindow();
     if (!home) {

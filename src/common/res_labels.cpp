@@ -34,6 +34,31 @@ constexpr LabelRow kMain[] = {
     {"dataspace", u8"Data Space", u8"数据空间", u8"數據空間"},
     {"main_ok", u8"Ok", u8"确定", u8"確定"},
     {"main_cancel", u8"Cancel", u8"取消", u8"取消"},
+    // No element: sentences the dialog shows above a failure it recognises
+    // (its own text stays below, word for word, as callers and logs know
+    // it). main_hint_node names the node setting of the network shown,
+    // filled in for "%s"; its menu path is the System and System Config
+    // labels above.
+    {"main_hint_password",
+     u8"The password does not open this account's key. Type the password the account was created or imported with.",
+     u8"密码不正确，无法打开该账户的密钥。请输入创建或导入该账户时设置的密码。",
+     u8"密碼不正確，無法開啟此帳戶的金鑰。請輸入建立或匯入此帳戶時設定的密碼。"},
+    {"main_hint_privatekey",
+     u8"A private key is 64 hexadecimal digits (0-9, a-f), with no \"0x\" in front and no spaces.",
+     u8"私钥应为 64 位十六进制数字（0-9、a-f），前面不带“0x”，中间不含空格。",
+     u8"私鑰應為 64 位十六進位數字（0-9、a-f），前面不加「0x」，中間不含空格。"},
+    {"main_hint_node",
+     u8"The node of this network cannot be reached. Check that it is running and that \"%s\" in System -> System Config holds its address.",
+     u8"无法连接到当前网络的节点。请确认节点正在运行，并在“系统->系统设置”中的“%s”填写它的地址。",
+     u8"無法連線到目前網路的節點。請確認節點正在執行，並在「系統->系統設定」中的「%s」填入它的位址。"},
+    {"main_hint_name",
+     u8"Another account already has this name. Choose a different name.",
+     u8"已有其他账户使用这个名称，请换一个名称。",
+     u8"已有其他帳戶使用這個名稱，請換一個名稱。"},
+    {"main_hint_tokenaccount",
+     u8"This owner already has a token account for this token. Nothing was sent.",
+     u8"该所有者已经拥有此代币的代币账户，未发送任何交易。",
+     u8"此擁有者已經擁有此代幣的代幣帳戶，未送出任何交易。"},
     {"main_changespacepass", u8"Data Space Password", u8"数据空间密码", u8"數據空間密碼"},
 };
 
@@ -151,6 +176,12 @@ constexpr LabelRow kSignature[] = {
     {"signature_acc", u8"Password", u8"密码", u8"密碼"},
     {"signature_sign", u8"Sign", u8"签名", u8"簽署"},
     {"signature_verify", u8"Verify", u8"验证", u8"驗證"},
+    // No element: shown above the answer when a signature is not the
+    // selected address's signature of the text.
+    {"signature_mismatch",
+     u8"The signature does not match the selected address: it is not this address's signature of this text.",
+     u8"签名与所选地址不匹配：它不是该地址对这段信息的签名。",
+     u8"簽章與所選地址不符：這不是該地址對此訊息的簽章。"},
 };
 
 constexpr LabelRow kNewAccount[] = {
@@ -278,6 +309,11 @@ constexpr LabelRow kDataSpace[] = {
     {"dataspace_init", u8"Initialize Password", u8"初始化密码", u8"初始化密碼"},
     {"dataspace_show", u8"Show", u8"显示", u8"顯示"},
     {"dataspace_hide", u8"Hide", u8"隐藏", u8"隱藏"},
+    // No element: shown above the answer when a new note's name is taken.
+    {"dataspace_nametaken",
+     u8"A note with this name already exists. Choose a different name, or show and change that note.",
+     u8"已有同名的数据，请换一个名称，或者显示并修改那条数据。",
+     u8"已有同名的資料，請換一個名稱，或者顯示並修改那筆資料。"},
 };
 
 // The password fields and the Change button come from the shared block.

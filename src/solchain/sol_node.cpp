@@ -119,14 +119,23 @@ Result<nlohmann::ordered_json> SolNode::transaction(const tx::Signature& signatu
 }
 
 Result<AccountInfo> SolNode::accountInfo(const tx::PublicKey& account) const {
+    auto found = accountIfAny(account);
+    if (!found) return fail(found.error());
+    if (!found->has_value()) return fail("not found");
+    return std::move(**found);
+}
+
+Result<std::optional<AccountInfo>> SolNode::accountIfAny(const tx::PublicKey& account) const {
     const std::string method = "getAccountInfo";
     const json options = {{"encoding", "base64"}, {"commitment", "confirmed"}};
     auto answer = call(method, json::array({tx::toBase58(account), options}));
     if (!answer) return fail(answer.error());
     auto value = contextValue(*answer, method);
     if (!value) return fail(value.error());
-    if (value->is_null()) return fail("not found");
-    return accountFrom(*value, method);
+    if (value->is_null()) return std::optional<AccountInfo>();
+    auto info = accountFrom(*value, method);
+    if (!info) return fail(info.error());
+    return std::optional<AccountInfo>(std::move(*info));
 }
 
 Result<std::vector<KeyedAccount>> SolNode::tokenAccountsByOwner(const tx::PublicKey& owner,

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
@@ -51,6 +52,9 @@ public:
     // getAccountInfo, data in Base64, commitment "confirmed"; "not found"
     // when the node has no such account.
     [[nodiscard]] Result<AccountInfo> accountInfo(const tx::PublicKey& account) const;
+    // The same question where "no such account" is an answer, not a failure:
+    // no value then.
+    [[nodiscard]] Result<std::optional<AccountInfo>> accountIfAny(const tx::PublicKey& account) const;
     // getTokenAccountsByOwner with the filter {"mint"}, data in Base64,
     // commitment "confirmed": the owner's token accounts of that mint in
     // the node's order.

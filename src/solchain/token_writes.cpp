@@ -3,6 +3,7 @@
 #include "common/msg.h"
 #include "solchain/send_tx.h"
 #include "solchain/sign_tx.h"
+#include "solchain/spl/program_address.h"
 #include "solchain/spl/program_ids.h"
 #include "solchain/spl/token_amount.h"
 #include "solchain/spl/token_instructions.h"
@@ -56,12 +57,32 @@ Result<std::string> transfer(const SolNode& node, const tx::PublicKey& mint, con
     return sendSigned(node, *instruction, from, pass);
 }
 
-// A Create for an associated account that already exists is refused by the
-// node, and that refusal is the answer.
+namespace {
+
+// An owner whose associated account of the mint exists already gets none:
+// a second Create would only be refused by the node, in the node's words
+// ("AlreadyProcessed", a program's error number), so nothing is signed or
+// sent and the answer says what is the matter. Coins sent to the address
+// before the account was made leave it owned by the system program; the
+// Create still makes the token account there, so only a token program's
+// account counts as made.
+Status noTokenAccountYet(const SolNode& node, const tx::PublicKey& mint, const tx::PublicKey& owner,
+                         const tx::PublicKey& program) {
+    auto address = spl::associatedTokenAddress(owner, mint, program);
+    if (!address) return fail(address.error());
+    auto account = node.accountIfAny(*address);
+    if (!account) return fail(Error::wrap("token account " + tx::toBase58(*address), account.error()));
+    if (!account->has_value() || !spl::isTokenProgram((*account)->owner)) return {};
+    return fail("the owner already has a token account of this mint: " + tx::toBase58(*address));
+}
+
+}  // namespace
+
 Result<std::string> createTokenAccount(const SolNode& node, const tx::PublicKey& mint, const tx::PublicKey& owner,
                                        const tx::PublicKey& payer, const std::string& pass) {
     auto program = mintProgram(node, mint);
     if (!program) return fail(program.error());
+    if (auto none = noTokenAccountYet(node, mint, owner, *program); !none) return fail(none.error());
     auto instruction = spl::createAssociatedTokenAccount(payer, owner, mint, *program);
     if (!instruction) return fail(instruction.error());
     return sendSigned(node, *instruction, payer, pass);

@@ -20,7 +20,11 @@ async function config_runSave() {
     for (const [key, id] of Object.entries(config_fields)) {
         settings[key] = document.getElementById(id).value;
     }
-    showResult(await doConfig(JSON.stringify(settings)));
+    const answer = await doConfig(JSON.stringify(settings));
+    showResult(answer);
+    // The language may have changed: the menus, the dialog and this page
+    // follow it now, not at the next start.
+    if (JSON.parse(answer).Code === 0) await gReloadLabels();
 }
 
 async function initPage() {

@@ -193,6 +193,13 @@ function contractasset_fun_invoke(addressId) {
     changePage('tools', 'invokecontract');
 }
 
+// The question names the contract it deletes: the catalogue's question,
+// then the row's name (when it has one) and address, each on a line.
+async function contractasset_deleteQuestion(n, address) {
+    const name = gOutsideTextOf(contractasset_byId('name' + n));
+    return [await doGetMsg('42'), name, address].filter((line) => line !== '').join('\n');
+}
+
 // The question comes first (a dialog closed without an answer leaves the
 // row as it is); from the answer on, the row's button stays disabled until
 // the call has answered.
@@ -200,7 +207,7 @@ async function contractasset_fun_delete(addressId) {
     const n = addressId.slice('address'.length);
     const address = contractasset_value(addressId);
     try {
-        if (!(await MYDIALOG.ShowConfirmDiv(await doGetMsg('42')))) return;
+        if (!(await MYDIALOG.ShowConfirmDiv(await contractasset_deleteQuestion(n, address)))) return;
         await gOneCall('contractasset_button' + n, async () => {
             const text = await doDeleteContract(address);
             showResult(text);

@@ -54,6 +54,15 @@ async function dataspace_showCode(code) {
     MYDIALOG.ShowDiv(await doGetMsg(String(code)));
 }
 
+// Every call of the page needs the space password: an empty field is asked
+// for (code 33, "Password is empty") before anything is called, instead of
+// being answered as a wrong password. Answers whether there is one.
+async function dataspace_havePassword() {
+    if (dataspace_password()) return true;
+    await dataspace_showCode(33);
+    return false;
+}
+
 // Fewer than 8 characters counts code points, so an emoji counts once.
 function dataspace_isShort(password) {
     return !password || Array.from(password).length < 8;
@@ -112,6 +121,7 @@ async function dataspace_fun_init() {
 
 async function dataspace_fun_load() {
     await gOneCall('dataspace_load', async () => {
+        if (!(await dataspace_havePassword())) return;
         if (await dataspace_withPassword(loadDataSpace)) await dataspace_showCode(0);
     });
 }
@@ -232,11 +242,13 @@ function dataspace_nameOf(nameId) {
 // the list reloaded, so a double click saves once.
 async function dataspace_fun_save(nameId, contentId, button) {
     await gOneCall(button, () => dataspace_withPassword(async () => {
+        if (!(await dataspace_havePassword())) return;
         const table = dataspace_byId('dataspace_table');
         const area = dataspace_byId(contentId);
         const answer = await doSaveDataSpace(dataspace_nameOf(nameId), area ? area.value : '', dataspace_password());
         const result = dataspace_parse(answer);
-        MYDIALOG.ShowDiv(result.Msg);
+        // Code 36: a note of that name is stored already.
+        MYDIALOG.ShowDiv(result.Msg, result.Code === 36 ? gGetRes('dataspace_nametaken') : undefined);
         if (result.Code === 0) await dataspace_reloadShown(table);
     }));
 }
@@ -253,6 +265,7 @@ async function dataspace_reloadShown(table) {
 async function dataspace_fun_show(nameId, contentId) {
     const name = dataspace_nameOf(nameId);
     await gOneCall(null, async () => {
+        if (!(await dataspace_havePassword())) return;
         const result = dataspace_parse(await dataspace_withPassword(() => doGetDataItem(dataspace_password(), name)));
         if (result.Code !== 0) {
             MYDIALOG.ShowDiv(result.Msg);
@@ -288,6 +301,7 @@ async function dataspace_fun_change(nameId, contentId) {
         await dataspace_showCode(45);
         return;
     }
+    if (!(await dataspace_havePassword())) return;
     const area = dataspace_byId(contentId);
     const content = area ? area.value : '';
     const question = (await doGetMsg('41')) + ':\r\n' + content;
@@ -299,6 +313,7 @@ async function dataspace_fun_change(nameId, contentId) {
 
 async function dataspace_fun_delete(nameId, contentId) {
     const name = dataspace_nameOf(nameId);
+    if (!(await dataspace_havePassword())) return;
     if (!(await MYDIALOG.ShowConfirmDiv(await doGetMsg('42')))) return;
     await gOneCall(dataspace_rowButton(nameId), () => dataspace_withPassword(async () => {
         const table = dataspace_byId('dataspace_table');

@@ -82,5 +82,12 @@ async function signature_runVerify() {
     request.Sign = sign;
     const answer = await doSignatureVerify(JSON.stringify(request));
     await doWebLog(answer);
-    showResult(answer);
+    showResult(answer, signature_isMismatch(signature_parse(answer)) ? gGetRes('signature_mismatch') : undefined);
+}
+
+// A signature that was read but is not the selected address's signature of
+// the text is answered with code 1 and no detail (a detail, after ":",
+// says why a signature could not be read at all).
+function signature_isMismatch(answer) {
+    return answer.Code === 1 && typeof answer.Msg === 'string' && !answer.Msg.includes(':');
 }

@@ -44,4 +44,20 @@ done
 [ -e "$WORK/home/.mistrova" ] && bad "an option started the wallet: the home folder was made" \
     || ok "no option made the home folder"
 
+# Started plainly without a display: the missing display is the first thing
+# said, and the wallet's home folder is neither made nor read.
+env -u DISPLAY -u WAYLAND_DISPLAY HOME="$WORK/home" timeout 30 "$APP" >"$WORK/out" 2>"$WORK/err"
+status=$?
+first=$(cat "$WORK/out" "$WORK/err" | head -n 1)
+[ "$status" = 1 ] && ok "without a display it ends with status 1" || bad "without a display: status $status"
+grep -q "no display" <<<"$first" && ok "the missing display is said first" \
+    || bad "the first line said is not about the display: \"$first\""
+[ -e "$WORK/home/.mistrova" ] && bad "without a display the home folder was made" \
+    || ok "without a display nothing was made in the home folder"
+# (The window toolkit may make its empty cache folder while it looks for a
+# display; that is not the wallet's.)
+left=$(ls -A "$WORK/home" | grep -vx '.cache')
+[ -z "$left" ] && ok "without a display the home folder holds nothing of the wallet's" \
+    || bad "without a display the home folder holds: $left"
+
 finish

@@ -201,10 +201,11 @@ export async function chooseFunction(page, name) {
     await page.locator('#contractFunc').selectOption({ index });
 }
 
-// The hash the dialog shows after the text of code 34 (the deploy page
-// writes what it learns of the new contract under it).
+// The hash the dialog shows after the text of code 34, which leads into it
+// ("... transaction id: 0x..."; the deploy page writes what it learns of the
+// new contract under it).
 export async function sentHashShown(session) {
-    const prefix = `${await session.msg(34)} : `;
+    const prefix = await session.msg(34);
     await dialogStartingWith(session.page, `${prefix}0x`);
     const message = await session.page.evaluate(() => document.getElementById('dialogcontent').firstChild.textContent);
     assert.ok(message.startsWith(prefix), message);
@@ -214,7 +215,8 @@ export async function sentHashShown(session) {
 }
 
 // The receipt of the transaction whose hash the dialog shows after the text
-// of code 34; the transaction succeeded.
+// of code 34 (which leads into it: "... transaction id: 0x..."); the
+// transaction succeeded.
 export async function sentTransaction(session, anvil) {
     const hash = await sentHashShown(session);
     const receipt = await receiptOf(anvil, hash);

@@ -179,6 +179,7 @@ test('show and hide; change needs a shown note, asks with the new content, and c
     await area.fill('alpha, changed');
     const question = `${await s.msg(41)}:\r\nalpha, changed`;
     calls.length = 0;
+    await typePassword(page);
     await rowAction(page, n, 'Change');
     await page.locator('#dialogcontent button').first().waitFor({ state: 'visible' });
     assert.equal(await page.locator('#dialogcontent p').first().textContent(), question);

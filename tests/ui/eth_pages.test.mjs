@@ -191,7 +191,9 @@ test('transfer page: sends a type-2 transfer of the amount and shows the answer'
         s.calls.length = 0;
         await page.locator('#transfer_transfer').click();
         await waitForDialog(page, shows);
-        assert.deepEqual(s.calls, ['doTransfer'], `amount "${amount}" goes to the native side as typed`);
+        // (A failure the dialog explains also fetches the labels of its sentence.)
+        assert.deepEqual(s.calls.filter((name) => name !== 'doGetRes'), ['doTransfer'],
+            `amount "${amount}" goes to the native side as typed`);
         assert.equal(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']), count, 'nothing sent');
         assert.equal(await page.locator('#transfer_pass').inputValue(), '', 'emptied after a refusal');
         await closeDialog(page);

@@ -74,7 +74,9 @@ async function send(s, name, inputs, pass = PASS) {
     for (const [i, value] of inputs.entries()) await page.locator(`#invokecontract_in${i}`).fill(value);
     await page.locator('#invokecontract_ass').fill(pass);
     await page.locator('#invokecontract_invoke').click();
-    const prefix = `${await s.msg(34)} : `;
+    // Code 34 leads into the id: "... transaction id: <id>".
+    const prefix = await s.msg(34);
+    assert.ok(prefix.endsWith(': '), prefix);
     const text = await dialogStartingWith(page, prefix);
     await closeDialog(page);
     assert.equal(await page.locator('#invokecontract_ass').inputValue(), '', 'the password is emptied once used');
@@ -125,6 +127,19 @@ test('on Solana: register a mint, read it, mint and send tokens from its row', a
 
     // Accounts, minting and a transfer, each with the password.
     await send(s, 'createTokenAccount', [owner]);
+    // A second one is not sent: the dialog says the account is there, with
+    // the sentence for it above.
+    await chooseFunction(page, 'createTokenAccount');
+    await page.locator('#invokecontract_in0').fill(owner);
+    await page.locator('#invokecontract_ass').fill(PASS);
+    await page.locator('#invokecontract_invoke').click();
+    const exists = await dialogStartingWith(page, `${await s.msg(1)}:the owner already has a token account of this mint: `);
+    assert.equal(exists.slice(exists.lastIndexOf(' ') + 1),
+        JSON.parse(JSON.parse(await host.call('doReadContract', owner, mint, 'SPL', 'getTokenAccount',
+            JSON.stringify([owner]))).Msg)[0]);
+    await page.waitForFunction((text) => document.getElementById('dialoghint').textContent === text,
+        JSON.parse(await host.call('doGetRes', 'main')).main_hint_tokenaccount);
+    await closeDialog(page);
     await send(s, 'mintTo', [owner, '1000']);
     await send(s, 'createTokenAccount', [receiver]);
 

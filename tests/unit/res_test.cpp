@@ -15,12 +15,12 @@ const char* const kLanguages[] = {"en", "zh-CN", "zh-TW"};
 
 struct PageShape { const char* key; std::size_t count; };
 const PageShape kPages[] = {
-    {"/main.html", 24},        {"/qianbao.html", 9},   {"/contractasset.html", 8},
+    {"/main.html", 29},        {"/qianbao.html", 9},   {"/contractasset.html", 8},
     {"/transfer.html", 8},     {"/deploycontract.html", 18},
     {"/invokecontract.html", 17},                      {"/querytx.html", 3},
-    {"/signature.html", 4},    {"/newaccount.html", 4}, {"/export.html", 4},
+    {"/signature.html", 5},    {"/newaccount.html", 4}, {"/export.html", 4},
     {"/import.html", 7},       {"/config.html", 7},     {"/about.html", 1},
-    {"/dataspace.html", 12},   {"/changepass.html", 8}, {"/spacepass.html", 5},
+    {"/dataspace.html", 13},   {"/changepass.html", 8}, {"/spacepass.html", 5},
 };
 
 std::string label(const char* language, const char* page, const char* id) {
@@ -67,8 +67,11 @@ TEST_F(Res, EveryLanguageHasTheSamePagesAndIds) {
                 }
             }
         }
-        EXPECT_EQ(total, 139u);  // with the chain id label beside the network, the balance header, the query page's miss,
-                                 // the deploy page's own texts, the wallet's welcome and the import page's key refusals
+        // With the chain id label beside the network, the balance header, the
+        // query page's miss, the deploy page's own texts, the wallet's welcome,
+        // the import page's key refusals and the sentences shown above
+        // recognised failures.
+        EXPECT_EQ(total, 146u);
         for (const auto& [key, table] : pages) {
             EXPECT_NE(key.rfind("/common/", 0), 0u) << "the right-click menu has no labels: " << key;
         }
@@ -174,6 +177,25 @@ TEST_F(Res, EnglishPageTextsAreExact) {
         {"/dataspace.html", "dataspace_name", "Data Name"},
     };
     for (const Row& row : rows) EXPECT_EQ(label("en", row.page, row.id), row.en) << row.id;
+}
+
+// The node sentence sends the user to the settings page by the menu's own
+// words, and has one place for the name of the setting to fill.
+TEST_F(Res, NodeHintNamesTheMenuPathAndOneSetting) {
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        const std::string hint = label(language, "/main.html", "main_hint_node");
+        const std::string path = label(language, "/main.html", "system");
+        const std::string entry = label(language, "/main.html", "main_config");
+        const std::size_t menu = hint.find(path);
+        ASSERT_NE(menu, std::string::npos) << hint;
+        const std::size_t arrow = hint.find("->", menu + path.size());
+        ASSERT_NE(arrow, std::string::npos) << hint;
+        EXPECT_EQ(hint.find(entry, arrow), hint.find_first_not_of(' ', arrow + 2)) << hint;
+        const std::size_t slot = hint.find("%s");
+        ASSERT_NE(slot, std::string::npos) << hint;
+        EXPECT_EQ(hint.find("%s", slot + 1), std::string::npos) << hint;
+    }
 }
 
 TEST_F(Res, SharedPasswordLabels) {

@@ -129,7 +129,9 @@ TEST_P(SplFlow, CreateMintTransferAndReadBalances) {
     ASSERT_EQ(mine.size(), 4u);
     EXPECT_EQ(mine[0], associated(payer, mint)) << "at the address the standard library derives";
     EXPECT_EQ(mine, json({mine[0], mint, payer, "0"}));
-    EXPECT_FALSE(invoke("createTokenAccount", {payer})["Code"] == 0) << "the node refuses a second Create";
+    // A second Create is not sent: the answer says the account is there.
+    EXPECT_EQ(invoke("createTokenAccount", {payer}),
+              failed("the owner already has a token account of this mint: " + mine[0].get<std::string>()));
 
     expectSent(invoke("mintTo", {payer, "1000"}));
     EXPECT_EQ(readList("balanceOf", {payer}), json({"1000"}));

@@ -49,9 +49,15 @@ WebKitWebView* makeView(bool devTools) {
 
 }  // namespace
 
-Result<std::unique_ptr<WebWindow>> WebWindow::create(bool devTools) {
-    // The program takes no arguments, so GTK reads none either.
+Status WebWindow::openDisplay() {
+    // The program takes no arguments, so GTK reads none either. Once
+    // connected, later calls answer at once.
     if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the window: no display");
+    return {};
+}
+
+Result<std::unique_ptr<WebWindow>> WebWindow::create(bool devTools) {
+    if (auto display = openDisplay(); !display) return fail(display.error());
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     WebKitWebView* view = makeView(devTools);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));

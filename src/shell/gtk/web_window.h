@@ -23,6 +23,9 @@ enum class SizeHint { None, Min, Max, Fixed };
 
 class WebWindow {
 public:
+    // Connects to the display; fails when there is none. Asked first, so
+    // that a start without a display ends before anything is read or made.
+    [[nodiscard]] static Status openDisplay();
     // Fails when there is no display to open the window on.
     [[nodiscard]] static Result<std::unique_ptr<WebWindow>> create(bool devTools);
     ~WebWindow();

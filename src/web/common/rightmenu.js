@@ -37,7 +37,31 @@ var MYMENU;
         byId('MyDiv').style.display = 'block';
     }
 
+    // Counts what the dialog has been given; a sentence that arrives after
+    // the dialog has moved on (shown something else, or closed) is dropped.
+    let dialogTurn = 0;
+
+    function setHint(text) {
+        const hint = byId('dialoghint');
+        hint.textContent = text || '';
+        hint.hidden = !text;
+    }
+
+    // The sentence above the content: `hint` is a text or a promise of one;
+    // without one, the shell's sentence for a failure it recognises in the
+    // content (none for anything else).
+    function showHint(turn, content, hint) {
+        let pending = hint;
+        if (pending === undefined) {
+            pending = typeof gFailureHint === 'function' ? gFailureHint(undefined, content) : '';
+        }
+        Promise.resolve(pending).then((text) => {
+            if (turn === dialogTurn) setHint(typeof text === 'string' ? text : '');
+        }, () => {});
+    }
+
     function CloseDiv() {
+        ++dialogTurn;
         byId('fade').style.display = 'none';
         byId('MyDiv').style.display = 'none';
     }
@@ -53,9 +77,14 @@ var MYMENU;
         }
     }
 
-    function ShowDiv(content) {
+    // `hint`, when given, is the sentence to show above the content (a text
+    // or a promise of one); see showHint.
+    function ShowDiv(content, hint) {
+        const turn = ++dialogTurn;
+        setHint('');
         showText(byId('dialogcontent'), content);
         openDialog();
+        showHint(turn, content, hint);
     }
 
     async function buttonLabel(key, fallback) {
@@ -90,6 +119,8 @@ var MYMENU;
             buttons.append(
                 confirmButton(okLabel, () => { CloseDiv(); resolve(true); }),
                 confirmButton(cancelLabel, () => { CloseDiv(); resolve(false); }));
+            ++dialogTurn;
+            setHint('');
             byId('dialogcontent').replaceChildren(question, buttons);
             openDialog();
         });
