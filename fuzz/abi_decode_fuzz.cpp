@@ -16,6 +16,7 @@
 // (offsets may point anywhere, trailing bytes are ignored), so the input
 // itself is not compared with the encoding; instead, with values = decode(x)
 // and canonical = encode(values):
+//  - canonical is whole 32-byte words;
 //  - decode(canonical) gives values back, element by element;
 //  - encode(decode(canonical)) is canonical byte for byte, i.e. input that
 //    is already in the encoder's form comes back exactly.
@@ -66,6 +67,9 @@ void decodeAs(const std::vector<abi::Type>& types, std::span<const std::uint8_t>
     for (const abi::Value& value : *values) (void)ethchain::valueToString(value);
     auto canonical = abi::encode(types, *values);
     FUZZ_CHECK(canonical.has_value(), "decoded values encode again");
+    // Checked apart from the decoder, which reads a last item whose padding
+    // is cut short.
+    FUZZ_CHECK(canonical->size() % 32 == 0, "an encoding is whole 32-byte words");
     auto back = abi::decode(types, *canonical);
     FUZZ_CHECK(back.has_value(), "the encoder's bytes decode");
     FUZZ_CHECK(sameValues(*values, *back), "decoding the encoding gives the values back");
