@@ -12,6 +12,7 @@
 // the address its private key derives is the file's address.
 #include <stdlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -87,13 +88,30 @@ std::string addressMember(std::string_view text) {
     return member != value.end() && member->is_string() ? member->get<std::string>() : std::string();
 }
 
-// A folder of this process's own for the one key file GetKey reads.
+// A folder of this process's own for the one key file GetKey reads,
+// removed when the run ends.
+struct KeyFolder {
+    std::string folder;
+    KeyFolder() {
+        char name[] = "/tmp/mistrova-fuzz-key-XXXXXX";
+        FUZZ_CHECK(mkdtemp(name) != nullptr, "a temporary folder");
+        folder = name;
+    }
+    ~KeyFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    KeyFolder(const KeyFolder&) = delete;
+    KeyFolder& operator=(const KeyFolder&) = delete;
+};
+
+const std::string& keyFolder() {
+    static const KeyFolder instance;
+    return instance.folder;
+}
+
 const std::string& keyFilePath() {
-    static const std::string path = [] {
-        char folder[] = "/tmp/mistrova-fuzz-key-XXXXXX";
-        FUZZ_CHECK(mkdtemp(folder) != nullptr, "a temporary folder");
-        return std::string(folder) + "/key.json";
-    }();
+    static const std::string path = keyFolder() + "/key.json";
     return path;
 }
 
@@ -118,8 +136,7 @@ void getKeyMatchesFileAddress(const std::string& text, std::string_view password
         std::ofstream out(keyFilePath(), std::ios::binary | std::ios::trunc);
         out << text;
     }
-    const accounts::keystore::KeyStorePassphrase store(keyFilePath().substr(0, keyFilePath().rfind('/')), 2, 1,
-                                                       adapter);
+    const accounts::keystore::KeyStorePassphrase store(keyFolder(), 2, 1, adapter);
     auto key = store.GetKey(address, keyFilePath(), password);
     if (!key) return;
     // The key's address from its private key, not from the file.
