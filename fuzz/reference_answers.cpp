@@ -8,8 +8,10 @@
 //       "decoded": hex of the bytes read as base58 text, or null}]
 //   fuzz-reference-answers abi <folder>
 //     [{"file", "types": [canonical type texts], "input": hex of the data,
-//       "encoded": hex of encode(decode(data))}] -- one entry per reading of
-//     an input (see abi_decode_fuzz.cpp) that decodes.
+//       "encoded": hex of encode(decode(data)), "values": the values decoded
+//       (integers as decimal text, bools as JSON bools, addresses, bytes and
+//       strings as 0x-hex of their bytes, lists as JSON lists)}] -- one entry
+//     per reading of an input (see abi_decode_fuzz.cpp) that decodes.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "abi/codec.h"
@@ -45,6 +49,27 @@ json base58Answer(std::span<const std::uint8_t> input) {
             {"decoded", decoded ? json(toHex(*decoded)) : json()}};
 }
 
+json valueJson(const abi::Value& value) {
+    return std::visit(
+        [](const auto& v) -> json {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, abi::Value::List>) {
+                json list = json::array();
+                for (const abi::Value& item : v) list.push_back(valueJson(item));
+                return list;
+            } else if constexpr (std::is_same_v<T, BigInteger>) {
+                return v.str();
+            } else if constexpr (std::is_same_v<T, bool>) {
+                return v;
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return "0x" + toHex(std::string_view(v));
+            } else {
+                return "0x" + toHex(std::span<const std::uint8_t>(v.data(), v.size()));
+            }
+        },
+        value.data);
+}
+
 void addAbiAnswer(const std::vector<abi::Type>& types, std::span<const std::uint8_t> data, json& out) {
     if (types.empty()) return;
     auto values = abi::decode(types, data);
@@ -53,7 +78,9 @@ void addAbiAnswer(const std::vector<abi::Type>& types, std::span<const std::uint
     if (!encoded) return;
     json texts = json::array();
     for (const abi::Type& type : types) texts.push_back(type.canonical());
-    out.push_back({{"types", texts}, {"input", toHex(data)}, {"encoded", toHex(*encoded)}});
+    json shown = json::array();
+    for (const abi::Value& value : *values) shown.push_back(valueJson(value));
+    out.push_back({{"types", texts}, {"input", toHex(data)}, {"encoded", toHex(*encoded)}, {"values", shown}});
 }
 
 json abiAnswers(std::span<const std::uint8_t> input) {

@@ -1,6 +1,7 @@
 // The fuzz corpora replayed against reference implementations in another
 // language: every Base58 input through bs58 (the Solana libraries' codec),
-// and every ABI input that our codec decodes through ethers' AbiCoder.
+// and every ABI input that our codec decodes (its values and its canonical
+// encoding) through ethers' AbiCoder.
 // Our side comes from fuzz-reference-answers (fuzz/reference_answers.cpp).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -28,6 +29,15 @@ function ourAnswers(kind) {
 }
 
 const hex = (bytes) => Buffer.from(bytes).toString('hex');
+
+// ethers' decoded values in the form of ours: integers as decimal text,
+// addresses and bytes as lower-case 0x-hex, lists as arrays.
+function shown(value) {
+    if (typeof value === 'bigint') return value.toString();
+    if (typeof value === 'string') return value.toLowerCase();
+    if (typeof value === 'boolean') return value;
+    return Array.from(value, shown);
+}
 
 test('Base58: our encoding and decoding of every corpus input agree with bs58', (t) => {
     const answers = ourAnswers('base58');
@@ -63,7 +73,7 @@ test('ABI: ethers reads our canonical encoding as the same values, and reads the
     const coder = AbiCoder.defaultAbiCoder();
     let compared = 0;
     let readAlike = 0;
-    for (const { file, types: ours, input, encoded } of answers) {
+    for (const { file, types: ours, input, encoded, values: ourValues } of answers) {
         // Our strings are their bytes as they came (ethers refuses bytes that
         // are not UTF-8); string and bytes share one layout, so ethers
         // compares strings as bytes.
@@ -77,6 +87,7 @@ test('ABI: ethers reads our canonical encoding as the same values, and reads the
             if (error.code === 'INVALID_ARGUMENT' && /invalid type/.test(error.message)) continue;
             throw new Error(`${file} ${types.join(',')}: ethers refuses our encoding: ${error.message}`);
         }
+        assert.deepEqual(shown(values), ourValues, `${file} ${types.join(',')}: the values`);
         assert.equal(coder.encode(types, values).slice(2), encoded, `${file} ${types.join(',')}: re-encoding`);
         // The input itself, which we decoded: where ethers reads it too, it
         // must find the values our encoding holds (ethers masks dirty
