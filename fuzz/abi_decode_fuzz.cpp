@@ -11,17 +11,27 @@
 // alone would take the fuzzer a long time to spell.
 //
 // Properties: nothing throws or crashes; decoded values never outgrow the
-// data (the codec's own promise), what decodes encodes again, and the two
-// readings of a built type agree.
+// data (the codec's own promise); the two readings of a built type agree;
+// and the codec round-trips. Decoding is lenient where the layout allows
+// (offsets may point anywhere, trailing bytes are ignored), so the input
+// itself is not compared with the encoding; instead, with values = decode(x)
+// and canonical = encode(values):
+//  - canonical is whole 32-byte words;
+//  - decode(canonical) gives values back, element by element;
+//  - encode(decode(canonical)) is canonical byte for byte, i.e. input that
+//    is already in the encoder's form comes back exactly.
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "abi/codec.h"
 #include "abi/contract_abi.h"
 #include "abi/type.h"
 #include "ethchain/abi/abi_value.h"
+#include "abi_type_builder.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -29,12 +39,42 @@ namespace {
 using namespace mistrova;
 using nlohmann::json;
 
+bool sameValues(std::span<const abi::Value> a, std::span<const abi::Value> b);
+
+// Same alternative and same content; lists compare element by element.
+bool sameValue(const abi::Value& a, const abi::Value& b) {
+    if (a.data.index() != b.data.index()) return false;
+    return std::visit(
+        [&b](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            const T& y = std::get<T>(b.data);
+            if constexpr (std::is_same_v<T, abi::Value::List>) {
+                return sameValues(x, y);
+            } else {
+                return x == y;
+            }
+        },
+        a.data);
+}
+
+bool sameValues(std::span<const abi::Value> a, std::span<const abi::Value> b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameValue);
+}
+
 void decodeAs(const std::vector<abi::Type>& types, std::span<const std::uint8_t> data) {
     auto values = abi::decode(types, data);
     if (!values) return;
     for (const abi::Value& value : *values) (void)ethchain::valueToString(value);
-    auto again = abi::encode(types, *values);
-    FUZZ_CHECK(again.has_value(), "decoded values encode again");
+    auto canonical = abi::encode(types, *values);
+    FUZZ_CHECK(canonical.has_value(), "decoded values encode again");
+    // Checked apart from the decoder, which reads a last item whose padding
+    // is cut short.
+    FUZZ_CHECK(canonical->size() % 32 == 0, "an encoding is whole 32-byte words");
+    auto back = abi::decode(types, *canonical);
+    FUZZ_CHECK(back.has_value(), "the encoder's bytes decode");
+    FUZZ_CHECK(sameValues(*values, *back), "decoding the encoding gives the values back");
+    auto again = abi::encode(types, *back);
+    FUZZ_CHECK(again.has_value() && *again == *canonical, "canonical bytes encode back exactly");
 }
 
 void decodeWithAbi(std::string_view abiText, std::span<const std::uint8_t> bytes) {
@@ -51,84 +91,9 @@ void decodeWithAbi(std::string_view abiText, std::span<const std::uint8_t> bytes
     if (contract->constructor) decodeAs(contract->constructor->inputTypes(), bytes);
 }
 
-// One type in two spellings: the type text ("(uint8,string)[3][]") and the
-// ABI parameter ({"type":"tuple[3][]","components":[...]}).
-struct BuiltType {
-    std::string text;
-    json param;
-};
-
-// Reads a type from the front of the bytes; a byte that runs out reads as 0.
-class TypeBuilder {
-public:
-    explicit TypeBuilder(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
-    BuiltType build() { return type(0); }
-    std::span<const std::uint8_t> rest() const { return bytes_.subspan(std::min(pos_, bytes_.size())); }
-
-private:
-    static constexpr int kMaxDepth = 6;
-    static constexpr int kMaxNodes = 48;  // keeps the texts short of the parser's length limit
-
-    std::uint8_t next() { return pos_ < bytes_.size() ? bytes_[pos_++] : 0; }
-
-    BuiltType type(int depth) {
-        const std::uint8_t op = next();
-        const bool leaf = depth >= kMaxDepth || ++nodes_ > kMaxNodes;
-        if (leaf || op % 8 < 3) return elementary(op >> 3);
-        if (op % 8 == 3) return tuple(1 + (op >> 3) % 3, depth);
-        BuiltType inner = type(depth + 1);
-        const std::string suffix = op % 8 == 7 ? "[]" : "[" + count() + "]";
-        inner.text += suffix;
-        inner.param["type"] = inner.param["type"].get<std::string>() + suffix;
-        return inner;
-    }
-
-    static BuiltType elementary(unsigned pick) {
-        static const char* const names[] = {"uint256", "uint8",   "int64",    "address", "bool",   "bytes32",
-                                            "bytes1",  "function", "bytes",   "string",  "int256", "uint24",
-                                            "uint",    "bytes0",   "uint7",   "fixed"};
-        const char* name = names[pick % std::size(names)];
-        return {name, json{{"type", name}}};
-    }
-
-    BuiltType tuple(unsigned members, int depth) {
-        BuiltType out{"(", json{{"type", "tuple"}, {"components", json::array()}}};
-        for (unsigned i = 0; i < members; ++i) {
-            BuiltType member = type(depth + 1);
-            out.text += (i > 0 ? "," : "") + member.text;
-            out.param["components"].push_back(std::move(member.param));
-        }
-        out.text += ")";
-        return out;
-    }
-
-    // A fixed length: small ones, the lengths at and around the parser's
-    // limit, and any 16-bit value (products of those wrap a size_t).
-    std::string count() {
-        const std::uint8_t c = next();
-        static const char* const edges[] = {"65536", "65535", "65537", "32768", "4096",  "1024",
-                                            "256",   "0",     "01",    "859",   "15030", "9999999",
-                                            "10000000", "4294967296", "18446744073709551616", "3"};
-        switch (c >> 6) {
-            case 0: return std::to_string(1 + c % 8);
-            case 1: return edges[c % std::size(edges)];
-            case 2: return "65536";
-            default: {
-                const unsigned high = next();
-                return std::to_string(1 + (high << 8 | next()));
-            }
-        }
-    }
-
-    std::span<const std::uint8_t> bytes_;
-    std::size_t pos_ = 0;
-    int nodes_ = 0;
-};
-
 void decodeWithBuiltType(std::span<const std::uint8_t> input) {
-    TypeBuilder builder(input);
-    const BuiltType built = builder.build();
+    fuzz::TypeBuilder builder(input);
+    const fuzz::BuiltType built = builder.build();
     const auto data = builder.rest();
 
     auto fromText = abi::parseTypeName(built.text);

@@ -1,6 +1,10 @@
 // What an Ethereum node answers, after the transport: quantities and the
 // transaction and receipt objects of a lookup. Input: one JSON text, either
 // a single answer or [transaction, receipt].
+//
+// Properties: a quantity the parser accepts is exactly the number its
+// digits spell (read independently, unbounded: nothing wraps or is cut
+// short) and reads back as itself once printed the way requests print it.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -11,6 +15,7 @@
 #include "ethchain/eth_node.h"
 #include "ethchain/tx_info.h"
 #include "fuzz_support.h"
+#include "quantity_reading.h"
 
 namespace {
 
@@ -19,6 +24,8 @@ using namespace mistrova;
 void quantityRoundTrip(const nlohmann::json& value) {
     auto number = ethchain::parseQuantity(value);
     if (!number) return;
+    const auto exact = fuzz::exactQuantity(value.get<std::string>());
+    FUZZ_CHECK(exact && *exact == BigInteger(*number), "a quantity is the number its digits spell");
     auto again = ethchain::parseQuantity(nlohmann::json(ethchain::quantityParam(*number)));
     FUZZ_CHECK(again && *again == *number, "a quantity reads back as itself");
 }

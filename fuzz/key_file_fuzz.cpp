@@ -5,14 +5,27 @@
 // a real read does before deriving); a cost above a light bound is then
 // lowered in a copy before the full read, so the fuzzer spends its time in
 // the parsing and checking, not in a derivation of a second per input.
+//
+// Property: a key read for an account (the key store's GetKey, given the
+// file's own "address" member as the account's address, which is what the
+// key folder scan lists) is the key of that address: whenever it succeeds,
+// the address its private key derives is the file's address.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 
+#include "accounts/eth/address.h"
 #include "accounts/eth/eth_chain_adapter.h"
 #include "accounts/key_file_json.h"
 #include "accounts/keystore/crypto_data.h"
 #include "accounts/keystore/key_codec.h"
+#include "accounts/keystore/passphrase.h"
 #include "accounts/sol/sol_chain_adapter.h"
 #include "base/guarded_json.h"
+#include "crypto/base58.h"
 #include "crypto/kdf.h"
 #include "fuzz_support.h"
 
@@ -67,6 +80,71 @@ std::string lightened(std::string_view text) {
 const accounts::eth::EthChainAdapter kEth;
 const accounts::sol::SolChainAdapter kSol;
 
+// The file's "address" member, as the key folder scan reads it.
+std::string addressMember(std::string_view text) {
+    const json value = json::parse(text, nullptr, false);
+    if (!value.is_object()) return {};
+    const auto member = value.find("address");
+    return member != value.end() && member->is_string() ? member->get<std::string>() : std::string();
+}
+
+// A folder of this process's own for the one key file GetKey reads,
+// removed when the run ends.
+struct KeyFolder {
+    std::string folder;
+    KeyFolder() {
+        char name[] = "/tmp/mistrova-fuzz-key-XXXXXX";
+        FUZZ_CHECK(mkdtemp(name) != nullptr, "a temporary folder");
+        folder = name;
+    }
+    ~KeyFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    KeyFolder(const KeyFolder&) = delete;
+    KeyFolder& operator=(const KeyFolder&) = delete;
+};
+
+const std::string& keyFolder() {
+    static const KeyFolder instance;
+    return instance.folder;
+}
+
+const std::string& keyFilePath() {
+    static const std::string path = keyFolder() + "/key.json";
+    return path;
+}
+
+// The bytes each chain's address text stands for; the Ethereum key store
+// reads address texts leniently (parseAddressLenient), so the file's text
+// is read the same way.
+std::vector<std::uint8_t> ethAddressBytes(std::string_view text) {
+    const auto bytes = accounts::eth::parseAddressLenient(text);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::vector<std::uint8_t> solAddressBytes(std::string_view text) {
+    auto bytes = crypto::base58Decode(text);
+    return bytes ? *bytes : std::vector<std::uint8_t>();
+}
+
+void getKeyMatchesFileAddress(const std::string& text, std::string_view password,
+                              const std::shared_ptr<const accounts::IChainAdapter>& adapter,
+                              std::vector<std::uint8_t> (*addressBytes)(std::string_view)) {
+    const std::string address = addressMember(text);
+    {
+        std::ofstream out(keyFilePath(), std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    const accounts::keystore::KeyStorePassphrase store(keyFolder(), 2, 1, adapter);
+    auto key = store.GetKey(address, keyFilePath(), password);
+    if (!key) return;
+    // The key's address from its private key, not from the file.
+    const std::vector<std::uint8_t> derived = addressBytes((*key)->GetStringAddress());
+    FUZZ_CHECK(!derived.empty() && derived == addressBytes(address), "a key read for an address derives it");
+    (*key)->ZeroKey();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -83,6 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string light = lightened(file);
     (void)accounts::keystore::DecryptKey(light, password, kEth);
     (void)accounts::keystore::DecryptKey(light, password, kSol);
+    static const auto eth = std::make_shared<const accounts::eth::EthChainAdapter>();
+    static const auto sol = std::make_shared<const accounts::sol::SolChainAdapter>();
+    getKeyMatchesFileAddress(light, password, eth, ethAddressBytes);
+    getKeyMatchesFileAddress(light, password, sol, solAddressBytes);
     if (auto record = accounts::cryptoJsonFromText(light)) {
         (void)accounts::keystore::DecryptDataV3(*record, password);
     }

@@ -3,14 +3,20 @@
 // Input: byte 0 picks the method, byte 1's low bit picks HTTP 200 or 500,
 // the rest is the answer body.
 //
-// Properties: nothing throws or crashes; every failure has a text.
+// Properties: nothing throws or crashes; every failure has a text; a
+// quantity answered (nonce, gas price, tip, chain id, balance, gas limit) is
+// exactly the number the answer's "result" spells, and one read into 64
+// bits is refused rather than cut when it is larger.
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "base/diagnostics.h"
 #include "common/json_text.h"
 #include "ethchain/eth_node.h"
 #include "fuzz_support.h"
+#include "quantity_reading.h"
 #include "loopback_node.h"
 #include "rpc/json_rpc_client.h"
 #include "solchain/sol_node.h"
@@ -41,18 +47,35 @@ void expectText(const R& result) {
     if (!result) FUZZ_CHECK(!result.error().message.empty(), "a failure says why");
 }
 
-void callMethod(Nodes& n, unsigned which) {
+// The answer's "result" read independently of the client.
+std::optional<BigInteger> answeredQuantity(std::string_view body) {
+    const nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
+    if (!answer.is_object()) return std::nullopt;
+    const auto result = answer.find("result");
+    if (result == answer.end() || !result->is_string()) return std::nullopt;
+    return fuzz::exactQuantity(result->get<std::string>());
+}
+
+template <typename Number>
+void expectQuantity(const Result<Number>& result, std::string_view body) {
+    expectText(result);
+    if (!result) return;
+    const auto exact = answeredQuantity(body);
+    FUZZ_CHECK(exact && *exact == BigInteger(*result), "a quantity answered is read exactly");
+}
+
+void callMethod(Nodes& n, unsigned which, std::string_view body) {
     const auto d = ethchain::Deadline::after(kLimit);
     const crypto::Address20 account{};
     const crypto::Hash32 hash{};
     ethchain::CallMsg msg;
     msg.to = crypto::Address20{};
     switch (which % 17) {
-        case 0: expectText(n.eth.nonceAt(account, d)); break;
-        case 1: expectText(n.eth.gasPrice(d)); break;
-        case 2: expectText(n.eth.maxPriorityFeePerGas(d)); break;
-        case 3: expectText(n.eth.chainId(d)); break;
-        case 4: expectText(n.eth.balanceAt(account, d)); break;
+        case 0: expectQuantity(n.eth.nonceAt(account, d), body); break;
+        case 1: expectQuantity(n.eth.gasPrice(d), body); break;
+        case 2: expectQuantity(n.eth.maxPriorityFeePerGas(d), body); break;
+        case 3: expectQuantity(n.eth.chainId(d), body); break;
+        case 4: expectQuantity(n.eth.balanceAt(account, d), body); break;
         case 5: expectText(n.eth.sendRawTransaction(ethtypes::SignedDynamicFeeTx{}, d)); break;
         case 6: {
             auto tx = n.eth.transactionByHash(hash, d);
@@ -66,7 +89,7 @@ void callMethod(Nodes& n, unsigned which) {
             if (receipt) (void)dumpJson(*receipt);
             break;
         }
-        case 8: expectText(n.eth.estimateGas(msg, d)); break;
+        case 8: expectQuantity(n.eth.estimateGas(msg, d), body); break;
         case 9: expectText(n.eth.callContract(msg, d)); break;
         case 10: expectText(n.sol.latestBlockhash()); break;
         case 11: {
@@ -117,7 +140,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     Nodes& n = nodes();
-    n.server.setAnswer((data[1] & 1) != 0 ? 500 : 200, std::string(fuzz::asText(data + 2, size - 2)));
-    callMethod(n, data[0]);
+    const std::string body(fuzz::asText(data + 2, size - 2));
+    n.server.setAnswer((data[1] & 1) != 0 ? 500 : 200, body);
+    callMethod(n, data[0], body);
     return 0;
 }

@@ -53,6 +53,15 @@ def write(name, text, password=PASSWORD):
         f.write(password + "\n" + text)
 
 
+def base58(data):
+    alphabet = "123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz"
+    number, text = int.from_bytes(data, "big"), ""
+    while number:
+        number, digit = divmod(number, 58)
+        text = alphabet[digit] + text
+    return "1" * (len(data) - len(data.lstrip(b"\0"))) + text
+
+
 def with_crypto(record, **changes):
     out = json.loads(json.dumps(record))
     member = "crypto" if "crypto" in out else "Crypto"
@@ -96,6 +105,12 @@ seeds = {
     "string-version": dict(eth, version="3"),
     "bad-uuid": dict(eth, id="not-a-uuid"),
     "array-address": dict(eth, address=["a"]),
+    # A file that decrypts but names another key's address must not be read
+    # as that address's key; spellings of its own address must.
+    "eth-address-of-another-key": dict(eth, address="2c7536e3605d9c16a7a3d7b1898e529396a65c24"),
+    "eth-address-upper-case": dict(eth, address="0x2C7536E3605D9C16A7A3D7B1898E529396A65C23"),
+    "sol-own-address": v3(SOL_SEED + sol_public, base58(sol_public), "scrypt"),
+    "sol-address-of-another-key": v3(SOL_SEED + sol_public, base58(bytes(32)), "scrypt"),
 }
 seeds["huge-pbkdf2-c"] = with_crypto(seeds["eth-v3-pbkdf2"], c=1 << 40)
 seeds["other-prf"] = with_crypto(seeds["eth-v3-pbkdf2"], prf="hmac-sha512")

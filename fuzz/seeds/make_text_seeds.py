@@ -134,6 +134,21 @@ NODE = [node(0, 0, ok("0x5")), node(1, 0, ok("0x3b9aca00")), node(2, 0, ok(1)), 
         node(3, 0, "[" * DEEP + "]" * DEEP), node(6, 0, ok([TX])), node(7, 0, ok(dict(RECEIPT, logs=[None])))]
 table("node_answers", NODE)
 
+# Quantities at the edges of what their reader holds: a parsed quantity must
+# be the number its digits spell, refused rather than cut when too large.
+QUANTITIES = {
+    "quantity-balance-256-bits": node(4, 0, ok("0x" + "F" * 64)),
+    "quantity-balance-257-bits": node(4, 0, ok("0x1" + "0" * 64)),
+    "quantity-balance-leading-zeros": node(4, 0, ok("0x" + "0" * 60 + "1234")),
+    "quantity-nonce-64-bits": node(0, 0, ok("0x" + "f" * 16)),
+    "quantity-nonce-65-bits": node(0, 0, ok("0x1" + "0" * 16)),
+    "quantity-gas-limit-65-bits": node(8, 0, ok("0x1" + "f" * 16)),
+}
+for name, data in QUANTITIES.items():
+    write("node_answers", name, data)
+write("eth_answers", "quantity-65-digits-leading-zero", '"0x0' + "f" * 64 + '"')
+write("eth_answers", "quantity-256-bits-upper-case", '"0X' + "F" * 64 + '"')
+
 TOKEN = "0123456789abcdef0123456789abcdef"
 CALLS = ['[]', '["a","b"]', '["a",null]', '[1,2]', '[true]', '[{}]', '[[]]', '["' + "x" * 10000 + '"]',
          '["a\\u0000b","c"]', '["\\ud800","x"]', b'["\xff\xfe","x"]', '{"a":1}', '"text"', '', '[1e999]',
