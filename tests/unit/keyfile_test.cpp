@@ -150,11 +150,20 @@ TEST(KeyFile, VersionErrors) {
     file.erase("version");
     EXPECT_EQ(errorOf(file.dump(), "pw"), "version not supported: 0");
     // Read as version 1, which ignores "cipher": the MAC matches, the CBC
-    // padding of what is really CTR output does not.
+    // padding of what is really CTR output does not. A random file's CBC
+    // reading has valid padding about once in 256, so this one is fixed
+    // (written by ethers, salt and IV all 0x01; its CBC padding is invalid).
+    file = json::parse(R"({"address":"f39fd6e51aad88f6f4ce6ab8827279cfffb92266",
+        "id":"9bb0f387-7314-43b9-b602-6354c25078cd","version":3,"Crypto":{"cipher":"aes-128-ctr",
+        "cipherparams":{"iv":"01010101010101010101010101010101"},
+        "ciphertext":"3efe1449a55c6970e351636d37363ae2320ecad2da5c2062a447a4f944f65e88","kdf":"scrypt",
+        "kdfparams":{"salt":"0101010101010101010101010101010101010101010101010101010101010101","n":4096,
+        "dklen":32,"p":1,"r":8},"mac":"f05a7b309a9e394f0db84a0e156ad7b3fcd38ebebc1b958a2559796aba3121b2"}})");
+    ASSERT_EQ(errorOf(file.dump(), "pw"), "(no error)") << "the fixed file opens as version 3";
     file["version"] = "1";
-    file["crypto"]["cipher"] = "none";
+    file["Crypto"]["cipher"] = "none";
     EXPECT_EQ(errorOf(file.dump(), "pw"), ErrDecrypt().message);
-    file["crypto"]["ciphertext"] = file["crypto"]["ciphertext"].get<std::string>().substr(2);
+    file["Crypto"]["ciphertext"] = file["Crypto"]["ciphertext"].get<std::string>().substr(2);
     EXPECT_EQ(errorOf(file.dump(), "pw"), "ciphertext is not a multiple of the 16-byte block size");
 }
 
