@@ -98,6 +98,7 @@ function contractasset_addRegistered(contract) {
         button,
     ]);
     gShowOutsideText(contractasset_byId('name' + n), contractasset_text(contract && contract.name));
+    gShowWhole(contractasset_byId('address' + n));
     row.dataset.registered = String(n);
 }
 
@@ -135,9 +136,11 @@ async function initContractBalance() {
         if (!contractasset_stillCurrent(turn) || !row.isConnected) return;
         const field = contractasset_byId('balance' + n);
         if (!field) continue;
-        // A failure text (a node's) is longer than the field: the whole of it on hover.
+        // A balance is shown whole; a failure text (a node's) is longer than
+        // the field: the whole of it on hover.
         gShowOutsideText(field, contractasset_balanceText(answer));
-        field.title = answer.Code === 0 ? '' : field.value;
+        if (answer.Code === 0) gShowWhole(field);
+        else field.title = field.value;
     }
 }
 

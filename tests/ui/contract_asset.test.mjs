@@ -88,9 +88,13 @@ test('asset page: a null list shows the header only; an ERC-20 registered withou
         assert.deepEqual(await registered(page), [['ERC20', token, 'Test Token', '1.5']]);
         assert.deepEqual(requestsOf(s, 'doGetContractBalance'), [['ERC20', token, DEV[0].address]]);
         assert.equal(await page.locator('#type0').count(), 0, 'the new row went with the reload');
+        // Read-only, at least their page widths, and each shows its whole text
+        // (the address is wider than its 300 px and grows to fit).
         const looks = await page.evaluate(() => Array.from(document.querySelectorAll('#assetTable tr[data-registered] input'),
-            (field) => [field.readOnly, getComputedStyle(field).width]));
-        assert.deepEqual(looks, [[true, '200px'], [true, '300px'], [true, '200px'], [true, '200px']]);
+            (field) => [field.readOnly, parseFloat(getComputedStyle(field).width), field.scrollWidth <= field.clientWidth]));
+        assert.deepEqual(looks.map(([readOnly]) => readOnly), [true, true, true, true]);
+        looks.forEach(([, width], i) => assert.ok(width >= [200, 300, 200, 200][i], `field ${i}: ${width}px`));
+        assert.deepEqual(looks.map(([, , whole]) => whole), [true, true, true, true], 'every text is shown whole');
         await closeDialog(page);
 
         // Opened again: the list and the balances come without a click.
