@@ -259,8 +259,8 @@ async function deploycontract_fun_estimate() {
         const { constructorText, paramText } = deploycontract_callTexts();
         const answer = deploycontract_parse(await doDeployEstimate(getCurrentAccount(), file, constructorText, paramText));
         if (answer.Code === 0) {
-            const fee = deploycontract_byId('deploycontract_input_fee');
-            if (fee) fee.value = String(answer.Msg);
+            // The whole fee, however many digits it has.
+            gShowWhole(deploycontract_byId('deploycontract_input_fee'), String(answer.Msg));
         } else {
             MYDIALOG.ShowDiv(answer.Msg);
         }

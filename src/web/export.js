@@ -21,8 +21,6 @@ async function initPage() {
     const text = await doGetAccounts();
     if (!text) return;
     const selector = document.getElementById('export_select_acc');
-    for (const account of JSON.parse(text).accounts || []) {
-        const address = String(account.address ?? '');
-        selector.appendChild(new Option(address, address));
-    }
+    // Each name beside its address, as in the main selector.
+    for (const account of JSON.parse(text).accounts || []) selector.appendChild(gAccountOption(account));
 }

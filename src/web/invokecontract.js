@@ -362,8 +362,8 @@ async function invokecontract_fun_estimate() {
         const answer = invokecontract_parse(await doInvokeEstimate(getCurrentAccount(),
             invokecontract_value('caddress'), JSON.stringify([entry]), invokecontract_paramText()));
         if (answer.Code === 0) {
-            const fee = invokecontract_byId('invokecontract_input_fee');
-            if (fee) fee.value = String(answer.Msg);
+            // The whole fee, however many digits it has.
+            gShowWhole(invokecontract_byId('invokecontract_input_fee'), String(answer.Msg));
         } else {
             MYDIALOG.ShowDiv(answer.Msg);
         }

@@ -307,7 +307,8 @@ test('export: the selected account is written to the export folder', async (t) =
     assert.equal(JSON.parse(await host.call('doImportAccount', PASS, 'acct', KEY)).Code, 0);
     await fromSystemMenu(page, 'main_exportaccount', 'export_export', 'Export');
     await page.waitForFunction(() => document.getElementById('export_select_acc').options.length > 0);
-    assert.deepEqual(await selectorOptions(page, 'export_select_acc'), [{ text: ADDRESS, value: ADDRESS }]);
+    assert.deepEqual(await selectorOptions(page, 'export_select_acc'), [{ text: `acct \u2014 ${ADDRESS}`, value: ADDRESS }],
+        'the name beside the address');
     const file = path.join(host.home, '.mistrova', 'export', ADDRESS);
 
     await page.locator('#export_input_pass').fill('not-the-password');

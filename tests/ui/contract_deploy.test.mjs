@@ -89,6 +89,10 @@ test('deploy page: lists the folder\'s files, deploys with the typed constructor
         assert.equal(await page.locator('#deploycontract_input_fee').inputValue(),
             JSON.parse(await host.call('doDeployEstimate', DEV[0].address, 'TestToken.bin', constructorOf('TestToken'),
                 '["1500000"]')).Msg);
+        assert.ok(await page.evaluate(() => {
+            const fee = document.getElementById('deploycontract_input_fee');
+            return fee.scrollWidth <= fee.clientWidth && fee.title === fee.value;
+        }), 'the fee is shown whole');
 
         // A double click deploys once, with the typed value.
         const nonce = BigInt(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']));

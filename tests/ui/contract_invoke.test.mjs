@@ -244,6 +244,10 @@ test('invoke page: a writing function asks for the password, sends once, and car
         const bump = suite.compiled.Probe.abi.find((e) => e.name === 'bump');
         assert.equal(await page.locator('#invokecontract_input_fee').inputValue(),
             JSON.parse(await host.call('doInvokeEstimate', DEV[0].address, probe, JSON.stringify([bump]), '[]')).Msg);
+        assert.ok(await page.evaluate(() => {
+            const fee = document.getElementById('invokecontract_input_fee');
+            return fee.scrollWidth <= fee.clientWidth && fee.title === fee.value;
+        }), 'the fee is shown whole');
         await page.locator('#invokecontract_ass').fill(PASS);
         await page.locator('#invokecontract_invoke').click();
         await sentHash(s);
