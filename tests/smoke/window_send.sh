@@ -120,7 +120,8 @@ ok "the window opened"
 # holds text (a hang guard of 60 s); prints nothing when it never does.
 copy_selection() {
     local text=""
-    for _ in $(seq 240); do
+    local until=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$until" ]; do
         printf '' | xclip -selection clipboard
         xdotool key ctrl+a ctrl+c
         sleep 0.25
@@ -142,7 +143,8 @@ page_text() {
 # page_until <file> <grep -E pattern>: copies the page's text into the file
 # until it holds the pattern (a hang guard of 60 s).
 page_until() {
-    for _ in $(seq 240); do
+    local until=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$until" ]; do
         page_text >"$1"
         grep -Eq "$2" "$1" && return 0
         kill -0 "$APP_PID" 2>/dev/null || return 1
@@ -166,7 +168,8 @@ field_text() {
 # reach the page a moment after the copy's; a hang guard of 60 s). Leaves
 # what it last held in $held.
 field_holds() {
-    for _ in $(seq 240); do
+    local until=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$until" ]; do
         held=$(field_text "$1")
         [ "$held" = "$2" ] && return 0
         sleep 0.25
@@ -177,7 +180,8 @@ field_holds() {
 # bar shows its six items.
 click_menu() {
     local start="" end=""
-    for _ in $(seq 120); do
+    local until=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$until" ]; do
         import -window "$WIN" "$WORK/menu.png" 2>/dev/null \
             && [ "$(menu_items "$WORK/menu.png" | wc -l)" -ge 6 ] \
             && read -r start end < <(menu_items "$WORK/menu.png" | sed -n "${1}p")
@@ -193,7 +197,8 @@ click_menu() {
 # overlay is gone, so that the next dialog seen is a new one.
 close_dialog() {
     xdotool mousemove --window "$WIN" 865 180 click 1
-    for _ in $(seq 240); do
+    local until=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$until" ]; do
         dialog_shown || return 0
         sleep 0.25
     done
@@ -205,7 +210,8 @@ dialog_shown() {
     [ "$(convert "$WORK/dialog.png" -format '%[fx:round(255*p{100,700}.r)],%[fx:round(255*p{100,700}.g)]' info:)" = 253,49 ]
 }
 wait_dialog() {
-    for _ in $(seq 240); do
+    local until=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$until" ]; do
         dialog_shown && return 0
         sleep 0.25
     done
@@ -221,7 +227,8 @@ page_until "$WORK/wallet.txt" "^Type[[:space:]]" || die "the wallet page did not
 open_settings() {
     click_menu 6 || return 1
     local x=$((MENU_LEFT + 20)) y=$((47 + 4 * 25 + 12))
-    for _ in $(seq 120); do
+    local until=$((SECONDS + 60))
+    while [ "$SECONDS" -lt "$until" ]; do
         import -window "$WIN" "$WORK/dropdown.png" 2>/dev/null \
             && [ "$(convert "$WORK/dropdown.png" -format "%[fx:round(255*p{$x,$y}.r)]" info:)" = 180 ] && break
         sleep 0.5
