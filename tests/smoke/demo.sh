@@ -63,17 +63,6 @@ grep -Eq '^  SPL mint +[1-9A-HJ-NP-Za-km-z]{32,44} ' "$WORK/demo.out" && ok "an 
 grep -Eq '^    SOL  [1-9A-HJ-NP-Za-km-z]{32,44}  [0-9.]+ SOL$' "$WORK/demo.out" && ok "funded Solana accounts" \
     || bad "no funded Solana account"
 
-# The menu items are white text on the #333 bar; the third run of text
-# columns is "Transfer" (the gaps inside "Contract Asset" are narrower).
-menu_items() {
-    convert "$1" -crop 620x16+0+16 +repage -colorspace gray -scale 620x1! -depth 8 txt:- |
-        awk -F'[,:() ]+' 'NR > 1 { print $1, $4 }' |
-        awk '{ bright = ($2 > 60)
-               if (bright && !run) { start = $1; run = 1 }
-               if (bright) last = $1
-               if (!bright && run && $1 - last >= 12) { print start, last; run = 0 } }
-             END { if (run) print start, last }'
-}
 # The page paints its menu bar once it has loaded: six items.
 items=0
 for _ in $(seq 60); do
@@ -82,6 +71,7 @@ for _ in $(seq 60); do
     sleep 0.5
 done
 [ "$items" -ge 6 ] || die "the menu bar shows $items items, not six"
+# The third item is "Transfer".
 read -r t_start t_end < <(menu_items "$WORK/wallet.png" | sed -n 3p)
 xdotool mousemove --window "$WIN" $(((t_start + t_end) / 2)) 24 click 1
 

@@ -51,3 +51,16 @@ wait_exit() {
         sleep 0.2
     done
 }
+
+# menu_items <screenshot>: the menu bar's items as "<first x> <last x>", one a
+# line from the left. The items are white text on the #333 bar; a run of
+# text columns is one item (the gaps inside "Contract Asset" are narrower).
+menu_items() {
+    convert "$1" -crop 620x16+0+16 +repage -colorspace gray -scale 620x1! -depth 8 txt:- |
+        awk -F'[,:() ]+' 'NR > 1 { print $1, $4 }' |
+        awk '{ bright = ($2 > 60)
+               if (bright && !run) { start = $1; run = 1 }
+               if (bright) last = $1
+               if (!bright && run && $1 - last >= 12) { print start, last; run = 0 } }
+             END { if (run) print start, last }'
+}

@@ -53,3 +53,11 @@ add_test(NAME window-close-during-call-decimal-comma
           ${CMAKE_CURRENT_LIST_DIR}/close_during_call.html ${smoke_close}
           ${CMAKE_CURRENT_BINARY_DIR}/close-during-call-de de_DE)
 set_tests_properties(window-close-during-call-decimal-comma PROPERTIES TIMEOUT 240 LABELS window)
+
+# A send typed into the real window's transfer page lands on a local anvil,
+# after a language switch on the settings page. Uses the test peers (anvil).
+add_test(NAME window-send
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_send.sh ${smoke_app} $<TARGET_FILE:mistrova-bridge>
+          ${smoke_close} ${PROJECT_SOURCE_DIR}/tests/peers/node_modules/.bin/anvil
+          ${CMAKE_CURRENT_BINARY_DIR}/window-send)
+set_tests_properties(window-send PROPERTIES TIMEOUT 600 LABELS window)
