@@ -1001,7 +1001,13 @@ TEST(SolSendAudit, TokenAccountsAreCreatedAsTheLibraryCreatesThem) {
     const std::string mint = solKey(3).address;
     const std::string owner = solKey(4).address;
     for (const std::string& program : {kTokenProgram, kToken2022}) {
-        SolSend sol(splAnswers(mint, {}, program));
+        auto answers = splAnswers(mint, {}, program);
+        // The node holds the mint only: the owner's account does not exist yet
+        // (one that exists is refused before anything is signed).
+        answers["getAccountInfo"] = [mint, mintInfo = answers["getAccountInfo"]](const json& params) {
+            return params[0] == mint ? mintInfo(params) : context(nullptr);
+        };
+        SolSend sol(std::move(answers));
         json answer = sol.host.call("doInvokeContract", {sol.payer.address, mint, "SPL", "createTokenAccount",
                                                          json::array({owner}).dump(), kPassword});
         ASSERT_EQ(answer["Code"], 0) << program << ": " << answer.dump();
