@@ -9,7 +9,7 @@ import { after, before, test } from 'node:test';
 
 import { DEV, DOC_ADDRESS, DOC_KEY, PASS } from '../interop/fixtures.mjs';
 import {
-    assertNoPageErrors, callsSettled, closeDialog, dialogText, launchBrowser, rowAction, startedPage,
+    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, dialogText, launchBrowser, rowAction, startedPage,
     waitForDialog,
 } from './harness.mjs';
 
@@ -84,17 +84,17 @@ for (const language of LANGUAGES) {
         const s = await startedPage(browser, t, { settings: { language } });
         const { page, host } = s;
         const hint = (await labelsOf(host, 'main')).main_hint_privatekey;
-        const cases = [
-            { key: `0x${DOC_KEY.slice(2)}`, detail: 'encoding/hex: invalid byte: U+0078' },
-            { key: DOC_KEY.slice(1), detail: 'encoding/hex: odd length hex string' },
-        ];
+        // Forms the page passes on (it takes one 0x off and refuses what is
+        // not hexadecimal pairs itself) and the native side refuses: too many
+        // digits (behind the prefix too) and the zero key.
+        const cases = [`0x${DOC_KEY}00`, `${DOC_KEY}00`, '0'.repeat(64)];
         await openPage(page, 'system', 'main_importaccount', 'import');
-        for (const c of cases) {
-            await page.locator('#import_kk').fill(c.key);
+        for (const key of cases) {
+            await page.locator('#import_kk').fill(key);
             await page.locator('#import_input_pass').fill(PASS);
             await page.locator('#import_input_repass').fill(PASS);
             await page.locator('#import_import').click();
-            await waitForDialog(page, `${await s.msg(7)}:${c.detail}`);
+            await dialogStartingWith(page, `${await s.msg(7)}:`);
             await waitForHint(page, hint);
             await closeDialog(page);
         }
@@ -192,7 +192,9 @@ const SWITCHES = [['en', 'zh-CN'], ['zh-CN', 'zh-TW'], ['zh-TW', 'en']];
 
 for (const [from, to] of SWITCHES) {
     test(`saving the language ${to} (from ${from}) relabels the menus, the dialog and the page at once`, async (t) => {
-        const s = await startedPage(browser, t, { settings: { language: from } });
+        // With an account, so that the start shows the node check's dialog
+        // (a home without one shows the welcome instead).
+        const s = await startedPage(browser, t, { settings: { language: from }, prepare: importKey(DOC_KEY) });
         const { page, host } = s;
         // The window started afresh on the first language (the harness sets
         // it after the start), so that the shell shows it.
