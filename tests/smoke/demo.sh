@@ -37,13 +37,7 @@ start_xvfb "$WORK" 1600x1000x24
 setsid node "$SRC/scripts/demo.mjs" "$BUILD" >"$WORK/demo.out" 2>&1 </dev/null &
 DEMO_SID=$!
 
-WIN=""
-for _ in $(seq 900); do
-    WIN=$(xdotool search --onlyvisible --name '^Mistrova$' 2>/dev/null | head -n1)
-    [ -n "$WIN" ] && break
-    kill -0 "$DEMO_SID" 2>/dev/null || break
-    sleep 0.2
-done
+wait_window "$DEMO_SID" 900
 [ -n "$WIN" ] || die "the demo opened no window"
 ok "the demo opened the wallet's window"
 

@@ -40,6 +40,19 @@ start_xvfb() {
 
 # wait_exit <pid> <tries>: waits up to tries x 0.2 s for the process to end;
 # sets exit_status to its status, or to "" while it still runs.
+# wait_window <pid> <tries>: sets WIN to the visible window titled Mistrova,
+# polling every 0.2 s up to <tries> times (a hang guard) while <pid> lives;
+# WIN stays empty when none appeared.
+wait_window() {
+    WIN=""
+    for _ in $(seq "$2"); do
+        WIN=$(xdotool search --onlyvisible --name '^Mistrova$' 2>/dev/null | head -n1)
+        [ -n "$WIN" ] && break
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.2
+    done
+}
+
 wait_exit() {
     exit_status=""
     for _ in $(seq "$2"); do

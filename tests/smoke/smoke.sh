@@ -71,13 +71,7 @@ shot_until() {
 start_app() {
     (cd "$WORK" && exec env HOME="$1" "$APP" >"$WORK/$2.out" 2>"$WORK/$2.err") &
     APP_PID=$!
-    WIN=""
-    for _ in $(seq 300); do
-        WIN=$(xdotool search --onlyvisible --name '^Mistrova$' 2>/dev/null | head -n1)
-        [ -n "$WIN" ] && break
-        kill -0 "$APP_PID" 2>/dev/null || break
-        sleep 0.2
-    done
+    wait_window "$APP_PID" 300
     [ -n "$WIN" ] || { cat "$WORK/$2.err"; die "no window titled Mistrova appeared"; }
     ok "$2: a window titled Mistrova opened"
 }

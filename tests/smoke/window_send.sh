@@ -104,13 +104,7 @@ env -i PATH="$PATH" HOME="$WORK/home" MISTROVA_BRIDGE_LIGHT_KDF=1 "$BRIDGE" \
 start_xvfb "$WORK" 1600x1000x24
 (cd "$WORK" && exec env HOME="$WORK/home" "$APP" >"$WORK/app.out" 2>"$WORK/app.err") &
 APP_PID=$!
-WIN=""
-for _ in $(seq 300); do
-    WIN=$(xdotool search --onlyvisible --name '^Mistrova$' 2>/dev/null | head -n1)
-    [ -n "$WIN" ] && break
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 0.2
-done
+wait_window "$APP_PID" 300
 [ -n "$WIN" ] || die "no window titled Mistrova appeared: $(tail -5 "$WORK/app.err")"
 ok "the window opened"
 
