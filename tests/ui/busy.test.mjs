@@ -25,7 +25,16 @@ before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
 // From now on the page's timers fire only when the test moves its clock on.
-async function stopPageClock(page) {
+// Timers the page set before stay on the real clock (and the fake clock
+// cannot clear them), so the indicator is first let come to rest: no call
+// under way and the indicator hidden means neither of its timers is pending.
+// On a slow machine the opening's calls can take long enough to show it.
+// The settling call is taken off the session's record of calls.
+async function stopPageClock({ page, calls, requests }) {
+    await callsSettled(page);
+    await page.waitForFunction(() => document.getElementById('main_busy').hidden, null, { timeout: 60000 });
+    calls.length = 0;
+    requests.length = 0;
     const start = Date.now();
     await page.clock.install({ time: start });
     await page.clock.pauseAt(start + 60000);
@@ -65,7 +74,7 @@ async function openTransferPage(page) {
 test('a slow send: the indicator shows after the delay, the button stays disabled, both end with the answer', async (t) => {
     const s = await startedPage(browser, t);
     const { page, calls } = s;
-    await stopPageClock(page);
+    await stopPageClock(s);
     await openTransferPage(page);
     await watchIndicator(page);
     assert.equal(await indicatorShown(page), false, 'idle: no indicator');
@@ -102,7 +111,7 @@ test('a slow send: the indicator shows after the delay, the button stays disable
 test('quick calls, one after another or several at once, never show the indicator', async (t) => {
     const s = await startedPage(browser, t);
     const { page } = s;
-    await stopPageClock(page);
+    await stopPageClock(s);
     await watchIndicator(page);
     await page.evaluate(async () => {
         for (let i = 0; i < 20; i++) await doGetMsg(String(i));
@@ -118,7 +127,7 @@ test('quick calls, one after another or several at once, never show the indicato
 test('a refused call ends the busy state like an answered one', async (t) => {
     const s = await startedPage(browser, t);
     const { page, calls } = s;
-    await stopPageClock(page);
+    await stopPageClock(s);
     await watchIndicator(page);
     const release = s.holdCalls();
     // Too many arguments: the native side refuses the call (its promise rejects).
@@ -139,7 +148,7 @@ test('a refused call ends the busy state like an answered one', async (t) => {
 test('calls that overlap keep the indicator until the last has ended', async (t) => {
     const s = await startedPage(browser, t);
     const { page, calls } = s;
-    await stopPageClock(page);
+    await stopPageClock(s);
     await watchIndicator(page);
     const releaseFirstTwo = s.holdCalls();
     await page.evaluate(() => {
