@@ -10,95 +10,33 @@ var contractasset_number = 0;   // rows built since the page was built; keeps id
 // change, leaving the page) has overtaken stops writing.
 var contractasset_loadTurn = contractasset_loadTurn || 0;
 
-function contractasset_byId(id) {
-    return document.getElementById(id);
-}
-
-function contractasset_value(id) {
-    const field = contractasset_byId(id);
-    return field ? field.value : '';
-}
-
-// An answer as {Code, Msg}; a text that is not an envelope keeps its text.
-function contractasset_parse(text) {
-    try {
-        const answer = JSON.parse(text);
-        if (answer && typeof answer === 'object') return answer;
-    } catch (error) {
-        // fall through
-    }
-    return { Code: -1, Msg: text };
-}
-
-// A label of this page, or the markup's default while none is loaded.
-function contractasset_label(key, fallback) {
-    return gGetRes(key) || fallback;
-}
-
+// A text field of a row: addresses and names are typed without help.
 function contractasset_field(id, width, readOnly, value) {
-    const input = document.createElement('input');
-    input.type = 'text';
-    input.id = id;
-    input.readOnly = readOnly;
-    input.autocomplete = 'off';
-    input.spellcheck = false;
-    if (width) input.style.width = width;
-    input.value = value;
-    return input;
+    return pagekit_field(id, { width, readOnly, value, noAssist: true });
 }
 
 function contractasset_appendRow(cells) {
-    const row = contractasset_byId('assetTable').insertRow(-1);
-    for (const element of cells) row.insertCell(-1).appendChild(element);
-    return row;
-}
-
-function contractasset_text(value) {
-    return value === undefined || value === null ? '' : String(value);
+    return pagekit_appendRow(pagekit_byId('assetTable'), cells);
 }
 
 // ---- registered contracts -------------------------------------------------------
 
-function contractasset_setHighlight(n, on) {
-    for (const id of ['type' + n, 'address' + n, 'name' + n]) {
-        const element = contractasset_byId(id);
-        if (element) element.classList.toggle('highlight', on);
-    }
-}
-
-function contractasset_showFunc(n) {
-    contractasset_setHighlight(n, true);
-    clearFunc();
-    addFuncToMenu("contractasset_fun_invoke('address" + n + "')", contractasset_label('contractasset_invoke', '调用'));
-    addFuncToMenu("contractasset_fun_delete('address" + n + "')", contractasset_label('contractasset_delete', '删除'));
-    onFuncMenu('contractasset_button' + n);
-}
-
-function contractasset_hideFunc(event, n) {
-    contractasset_setHighlight(n, false);
-    onFuncOut(event);
-}
-
 function contractasset_addRegistered(contract) {
     const n = contractasset_number++;
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.id = 'contractasset_button' + n;
-    button.className = 'button1';
-    button.style.width = '50px';
-    button.textContent = '\u2193';
-    button.onmouseenter = () => contractasset_showFunc(n);
-    button.onmouseleave = (event) => contractasset_hideFunc(event, n);
+    const button = pagekit_rowMenuButton('contractasset_button' + n, ['type' + n, 'address' + n, 'name' + n], () => [
+        ["contractasset_fun_invoke('address" + n + "')", pagekit_label('contractasset_invoke', '调用')],
+        ["contractasset_fun_delete('address" + n + "')", pagekit_label('contractasset_delete', '删除')],
+    ]);
     const row = contractasset_appendRow([
-        contractasset_field('type' + n, '200px', true, contractasset_text(contract && contract.type)),
+        contractasset_field('type' + n, '200px', true, pagekit_text(contract && contract.type)),
         // Read-only rather than disabled, so that the right-click copy works.
-        contractasset_field('address' + n, '', true, contractasset_text(contract && contract.address)),
+        contractasset_field('address' + n, '', true, pagekit_text(contract && contract.address)),
         contractasset_field('name' + n, '200px', true, ''),
         contractasset_field('balance' + n, '200px', true, ''),
         button,
     ]);
-    gShowOutsideText(contractasset_byId('name' + n), contractasset_text(contract && contract.name));
-    gShowWhole(contractasset_byId('address' + n));
+    gShowOutsideText(pagekit_byId('name' + n), pagekit_text(contract && contract.name));
+    gShowWhole(pagekit_byId('address' + n));
     row.dataset.registered = String(n);
 }
 
@@ -111,7 +49,7 @@ async function initData() {
     const text = await doGetContract();
     if (!text) return;
     const list = JSON.parse(text).contracts;
-    const table = contractasset_byId('assetTable');
+    const table = pagekit_byId('assetTable');
     if (!table) return;  // the page was left while the call ran
     ++contractasset_loadTurn;
     while (table.rows.length > 1) table.deleteRow(1);
@@ -131,10 +69,10 @@ async function initContractBalance() {
     for (const row of contractasset_registeredRows()) {
         if (!contractasset_stillCurrent(turn) || !row.isConnected) return;
         const n = row.dataset.registered;
-        const answer = contractasset_parse(await doGetContractBalance(contractasset_value('type' + n),
-            contractasset_value('address' + n), owner));
+        const answer = pagekit_parse(await doGetContractBalance(pagekit_value('type' + n),
+            pagekit_value('address' + n), owner));
         if (!contractasset_stillCurrent(turn) || !row.isConnected) return;
-        const field = contractasset_byId('balance' + n);
+        const field = pagekit_byId('balance' + n);
         if (!field) continue;
         // A balance is shown whole; a failure text (a node's) is longer than
         // the field: the whole of it on hover.
@@ -145,11 +83,11 @@ async function initContractBalance() {
 }
 
 function contractasset_balanceText(answer) {
-    if (answer.Code !== 0) return contractasset_text(answer.Msg);
+    if (answer.Code !== 0) return pagekit_text(answer.Msg);
     try {
-        return contractasset_text(JSON.parse(answer.Msg).Balance);
+        return pagekit_text(JSON.parse(answer.Msg).Balance);
     } catch (error) {
-        return contractasset_text(answer.Msg);
+        return pagekit_text(answer.Msg);
     }
 }
 
@@ -181,7 +119,7 @@ async function initPage() {
 async function accountChange() {
     if (getCurrentPage() !== 'contractasset') return;
     for (const row of contractasset_registeredRows()) {
-        const field = contractasset_byId('balance' + row.dataset.registered);
+        const field = pagekit_byId('balance' + row.dataset.registered);
         if (field) field.value = '';
     }
     try {
@@ -191,15 +129,15 @@ async function accountChange() {
     }
 }
 
+// The invoke page, handed the row's address.
 function contractasset_fun_invoke(addressId) {
-    gParam = { invokeContract: { address: contractasset_value(addressId) } };
-    changePage('tools', 'invokecontract');
+    changePage('tools', 'invokecontract', { address: pagekit_value(addressId) });
 }
 
 // The question names the contract it deletes: the catalogue's question,
 // then the row's name (when it has one) and address, each on a line.
 async function contractasset_deleteQuestion(n, address) {
-    const name = gOutsideTextOf(contractasset_byId('name' + n));
+    const name = gOutsideTextOf(pagekit_byId('name' + n));
     return [await doGetMsg('42'), name, address].filter((line) => line !== '').join('\n');
 }
 
@@ -208,13 +146,13 @@ async function contractasset_deleteQuestion(n, address) {
 // the call has answered.
 async function contractasset_fun_delete(addressId) {
     const n = addressId.slice('address'.length);
-    const address = contractasset_value(addressId);
+    const address = pagekit_value(addressId);
     try {
         if (!(await MYDIALOG.ShowConfirmDiv(await contractasset_deleteQuestion(n, address)))) return;
         await gOneCall('contractasset_button' + n, async () => {
             const text = await doDeleteContract(address);
             showResult(text);
-            if (contractasset_parse(text).Code === 0) await contractasset_reload();
+            if (pagekit_parse(text).Code === 0) await contractasset_reload();
         });
     } catch (error) {
         await gShowFailure(error);
@@ -225,7 +163,7 @@ async function contractasset_fun_delete(addressId) {
 
 // The types a contract of the current network is registered as.
 function contractasset_types() {
-    return getMainNet() === 'Solana' ? ['SPL'] : ['ERC20', 'ERC721', 'Other'];
+    return pagekit_onSolana() ? ['SPL'] : ['ERC20', 'ERC721', 'Other'];
 }
 
 function addNew() {
@@ -235,12 +173,9 @@ function addNew() {
     select.style.width = '200px';
     select.style.height = '30px';
     for (const type of contractasset_types()) select.appendChild(new Option(type, type));
-    const button = document.createElement('button');
-    button.type = 'button';
+    const button = pagekit_button(pagekit_label('contractasset_import', '导入'), '',
+        () => importContract('address' + n, 'type' + n, 'name' + n));
     button.id = 'contractasset_importbutton' + n;
-    button.className = 'button1';
-    button.textContent = contractasset_label('contractasset_import', '导入');
-    button.onclick = () => importContract('address' + n, 'type' + n, 'name' + n);
     contractasset_appendRow([
         select,
         contractasset_field('address' + n, '', false, ''),
@@ -256,14 +191,14 @@ async function importContract(addressId, typeId, nameId) {
     await gOneCall('contractasset_importbutton' + n, async () => {
         try {
             const request = {
-                type: contractasset_value(typeId),
-                address: contractasset_value(addressId),
-                name: contractasset_value(nameId),
+                type: pagekit_value(typeId),
+                address: pagekit_value(addressId),
+                name: pagekit_value(nameId),
                 from: getCurrentAccount(),
             };
             const text = await doImportContract(JSON.stringify(request));
             showResult(text);
-            if (contractasset_parse(text).Code === 0) await contractasset_reload();
+            if (pagekit_parse(text).Code === 0) await contractasset_reload();
         } catch (error) {
             await gShowFailure(error);
         }

@@ -6,17 +6,12 @@
 // only as field values, never as markup or script text: the row actions name
 // element ids, and the functions read the note from the fields.
 
-var number = 0;            // rows built since the page was built; keeps ids unique
-var g_items = new Map();   // note name -> 0 masked, 1 shown (a Map: any name is a plain key)
-var DATASPACE_MASK = '**********';
-
-function dataspace_byId(id) {
-    return document.getElementById(id);
-}
+var dataspace_number = 0;           // rows built since the page was built; keeps ids unique
+var dataspace_items = new Map();    // note name -> 0 masked, 1 shown (a Map: any name is a plain key)
+var dataspace_MASK = '**********';
 
 function dataspace_password() {
-    const field = dataspace_byId('dataspace_pass');
-    return field ? field.value : '';
+    return pagekit_value('dataspace_pass');
 }
 
 // Runs `action` (which uses the password) and empties the password field
@@ -34,32 +29,12 @@ function dataspace_rowButton(nameId) {
     return 'dataspace_button' + nameId.slice('dataspace_name'.length);
 }
 
-// A label of this page, or the markup's default while no labels are loaded.
-function dataspace_label(key, fallback) {
-    return gGetRes(key) || fallback;
-}
-
-// An answer as {Code, Msg}; a text that is not an envelope is shown as it came.
-function dataspace_parse(text) {
-    try {
-        const answer = JSON.parse(text);
-        if (answer && typeof answer === 'object') return answer;
-    } catch (error) {
-        // fall through
-    }
-    return { Code: -1, Msg: text };
-}
-
-async function dataspace_showCode(code) {
-    MYDIALOG.ShowDiv(await doGetMsg(String(code)));
-}
-
 // Every call of the page needs the space password: an empty field is asked
 // for (code 33, "Password is empty") before anything is called, instead of
 // being answered as a wrong password. Answers whether there is one.
 async function dataspace_havePassword() {
     if (dataspace_password()) return true;
-    await dataspace_showCode(33);
+    await pagekit_showCode(33);
     return false;
 }
 
@@ -83,25 +58,25 @@ function dataspace_byteOrder(a, b) {
 }
 
 function dataspace_setLoadMode(load) {
-    const button = dataspace_byId('dataspace_load');
+    const button = pagekit_byId('dataspace_load');
     if (!button) return;
     if (load) {
-        button.textContent = dataspace_label('dataspace_load', '加载');
+        button.textContent = pagekit_label('dataspace_load', '加载');
         button.onclick = () => dataspace_fun_load();
     } else {
-        button.textContent = dataspace_label('dataspace_init', '初始化密码');
+        button.textContent = pagekit_label('dataspace_init', '初始化密码');
         button.onclick = () => dataspace_fun_init();
     }
 }
 
 async function initPage() {
-    number = 0;
-    g_items = new Map();
-    const button = dataspace_byId('dataspace_load');
+    dataspace_number = 0;
+    dataspace_items = new Map();
+    const button = pagekit_byId('dataspace_load');
     if (button) button.onclick = () => dataspace_fun_load();
     await gLoadRes();
     const answer = await doCheckDataSpace();
-    const code = dataspace_parse(answer).Code;
+    const code = pagekit_parse(answer).Code;
     if (code === 38) dataspace_setLoadMode(false);
     else if (code !== 37) showResult(answer);
 }
@@ -110,39 +85,39 @@ async function dataspace_fun_init() {
     await gOneCall('dataspace_load', async () => {
         const password = dataspace_password();
         if (dataspace_isShort(password)) {
-            await dataspace_showCode(39);
+            await pagekit_showCode(39);
             return;
         }
         const answer = await dataspace_withPassword(() => doInitDataSpace(password));
         showResult(answer);
-        if (dataspace_parse(answer).Code === 0) dataspace_setLoadMode(true);
+        if (pagekit_parse(answer).Code === 0) dataspace_setLoadMode(true);
     });
 }
 
 async function dataspace_fun_load() {
     await gOneCall('dataspace_load', async () => {
         if (!(await dataspace_havePassword())) return;
-        if (await dataspace_withPassword(loadDataSpace)) await dataspace_showCode(0);
+        if (await dataspace_withPassword(dataspace_loadRows)) await pagekit_showCode(0);
     });
 }
 
 // Rebuilds the rows from the store; a failure is shown and leaves the rows as they were.
-async function loadDataSpace() {
+async function dataspace_loadRows() {
     const answer = await doGetDataSpace(dataspace_password());
     if (!answer) return true;
-    const result = dataspace_parse(answer);
+    const result = pagekit_parse(answer);
     if (result.Code !== 0) {
         showResult(answer);
         return false;
     }
-    const table = dataspace_byId('dataspace_table');
+    const table = pagekit_byId('dataspace_table');
     if (!table) return false;  // the page was left while the call ran
     const names = Object.keys(JSON.parse(result.Msg)).sort(dataspace_byteOrder);
     while (table.rows.length > 1) table.deleteRow(1);
-    g_items = new Map();
+    dataspace_items = new Map();
     for (const name of names) {
-        initTr(name);
-        g_items.set(name, 0);
+        dataspace_addLoadedRow(name);
+        dataspace_items.set(name, 0);
     }
     return true;
 }
@@ -163,79 +138,55 @@ function dataspace_newArea(id, value) {
     return area;
 }
 
-function dataspace_newNameField(id, value, readOnly) {
-    const field = document.createElement('input');
-    field.type = 'text';
-    field.id = id;
-    field.value = value;
-    field.readOnly = readOnly;
-    field.style.width = '200px';
-    return field;
-}
-
-function dataspace_newButton(label, width, onclick) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.className = 'button1';
-    button.style.width = width;
-    button.textContent = label;
-    button.onclick = onclick;
-    return button;
+function dataspace_newNameField(id, readOnly) {
+    return pagekit_field(id, { width: '200px', readOnly });
 }
 
 function dataspace_appendRow(cells) {
-    const row = dataspace_byId('dataspace_table').insertRow(-1);
-    for (const content of cells) {
-        const cell = row.insertCell(-1);
-        for (const element of content) cell.appendChild(element);
-    }
-    return row;
+    return pagekit_appendRow(pagekit_byId('dataspace_table'), cells);
 }
 
 // A loaded note: its name, the mask and the row-action button.
-function initTr(name) {
-    const n = number++;
+function dataspace_addLoadedRow(name) {
+    const n = dataspace_number++;
     const nameId = 'dataspace_name' + n;
     const contentId = 'dataspace_content' + n;
-    const buttonId = 'dataspace_button' + n;
-    const button = dataspace_newButton('\u2193', '50px', null);
-    button.id = buttonId;
-    button.onmouseenter = () => dataspace_func_showfunc(buttonId, nameId, contentId);
-    button.onmouseleave = (event) => dataspace_func_mouseout(event, nameId, contentId);
-    const nameField = dataspace_newNameField(nameId, '', true);
+    const button = pagekit_rowMenuButton('dataspace_button' + n, [nameId, contentId],
+        () => dataspace_rowActions(nameId, contentId));
+    const nameField = dataspace_newNameField(nameId, true);
     gShowOutsideText(nameField, name);
     dataspace_appendRow([
         [nameField],
-        [dataspace_newArea(contentId, DATASPACE_MASK)],
+        [dataspace_newArea(contentId, dataspace_MASK)],
         [button],
     ]);
 }
 
 // An empty row for a new note, with its Recover and Save buttons.
-function addNewTr() {
-    const n = number++;
+function dataspace_addNewRow() {
+    const n = dataspace_number++;
     const nameId = 'dataspace_name' + n;
     const contentId = 'dataspace_content' + n;
     dataspace_appendRow([
-        [dataspace_newNameField(nameId, '', false)],
+        [dataspace_newNameField(nameId, false)],
         [dataspace_newArea(contentId, '')],
         [
-            dataspace_newButton(dataspace_label('dataspace_recover', '还原'), '100px',
-                                () => dataspace_fun_recover(nameId, contentId)),
-            dataspace_newButton(dataspace_label('dataspace_save', '保存'), '100px',
-                                (event) => dataspace_fun_save(nameId, contentId, event.currentTarget)),
+            pagekit_button(pagekit_label('dataspace_recover', '还原'), '100px',
+            () => dataspace_fun_recover(nameId, contentId)),
+            pagekit_button(pagekit_label('dataspace_save', '保存'), '100px',
+            (event) => dataspace_fun_save(nameId, contentId, event.currentTarget)),
         ],
     ]);
 }
 
 function dataspace_fun_addNew() {
-    addNewTr();
+    dataspace_addNewRow();
 }
 
 // The note's name as stored (a loaded row shows it with direction controls
 // as marks), or as typed into a new row.
 function dataspace_nameOf(nameId) {
-    return gOutsideTextOf(dataspace_byId(nameId));
+    return gOutsideTextOf(pagekit_byId(nameId));
 }
 
 // `button` is the row's Save button: disabled until the note is saved and
@@ -243,10 +194,10 @@ function dataspace_nameOf(nameId) {
 async function dataspace_fun_save(nameId, contentId, button) {
     await gOneCall(button, () => dataspace_withPassword(async () => {
         if (!(await dataspace_havePassword())) return;
-        const table = dataspace_byId('dataspace_table');
-        const area = dataspace_byId(contentId);
+        const table = pagekit_byId('dataspace_table');
+        const area = pagekit_byId(contentId);
         const answer = await doSaveDataSpace(dataspace_nameOf(nameId), area ? area.value : '', dataspace_password());
-        const result = dataspace_parse(answer);
+        const result = pagekit_parse(answer);
         // Code 36: a note of that name is stored already.
         MYDIALOG.ShowDiv(result.Msg, result.Code === 36 ? gGetRes('dataspace_nametaken') : undefined);
         if (result.Code === 0) await dataspace_reloadShown(table);
@@ -258,7 +209,7 @@ async function dataspace_fun_save(nameId, contentId, button) {
 // and a reload would ask with an empty password and put a password error
 // over the answer (or fill the rows of the page built on coming back).
 async function dataspace_reloadShown(table) {
-    if (table && table.isConnected) await loadDataSpace();
+    if (table && table.isConnected) await dataspace_loadRows();
 }
 
 // A refused call is shown by gOneCall.
@@ -266,28 +217,28 @@ async function dataspace_fun_show(nameId, contentId) {
     const name = dataspace_nameOf(nameId);
     await gOneCall(null, async () => {
         if (!(await dataspace_havePassword())) return;
-        const result = dataspace_parse(await dataspace_withPassword(() => doGetDataItem(dataspace_password(), name)));
+        const result = pagekit_parse(await dataspace_withPassword(() => doGetDataItem(dataspace_password(), name)));
         if (result.Code !== 0) {
             MYDIALOG.ShowDiv(result.Msg);
             return;
         }
-        const area = dataspace_byId(contentId);
+        const area = pagekit_byId(contentId);
         if (!area) return;
         area.value = result.Msg;
-        g_items.set(name, 1);
+        dataspace_items.set(name, 1);
     });
 }
 
 function dataspace_fun_hide(nameId, contentId) {
-    const area = dataspace_byId(contentId);
+    const area = pagekit_byId(contentId);
     if (!area) return;
-    area.value = DATASPACE_MASK;
-    g_items.set(dataspace_nameOf(nameId), 0);
+    area.value = dataspace_MASK;
+    dataspace_items.set(dataspace_nameOf(nameId), 0);
     dataspace_sizeArea(area);
 }
 
 function dataspace_fun_recover(nameId, contentId) {
-    const area = dataspace_byId(contentId);
+    const area = pagekit_byId(contentId);
     if (area) dataspace_sizeArea(area);
 }
 
@@ -297,12 +248,12 @@ function dataspace_fun_recover(nameId, contentId) {
 // the call has answered.
 async function dataspace_fun_change(nameId, contentId) {
     const name = dataspace_nameOf(nameId);
-    if (g_items.get(name) !== 1) {
-        await dataspace_showCode(45);
+    if (dataspace_items.get(name) !== 1) {
+        await pagekit_showCode(45);
         return;
     }
     if (!(await dataspace_havePassword())) return;
-    const area = dataspace_byId(contentId);
+    const area = pagekit_byId(contentId);
     const content = area ? area.value : '';
     const question = (await doGetMsg('41')) + ':\r\n' + content;
     if (!(await MYDIALOG.ShowConfirmDiv(question))) return;
@@ -316,34 +267,23 @@ async function dataspace_fun_delete(nameId, contentId) {
     if (!(await dataspace_havePassword())) return;
     if (!(await MYDIALOG.ShowConfirmDiv(await doGetMsg('42')))) return;
     await gOneCall(dataspace_rowButton(nameId), () => dataspace_withPassword(async () => {
-        const table = dataspace_byId('dataspace_table');
-        const result = dataspace_parse(await doDeleteDataSpace(name, dataspace_password()));
+        const table = pagekit_byId('dataspace_table');
+        const result = pagekit_parse(await doDeleteDataSpace(name, dataspace_password()));
         MYDIALOG.ShowDiv(result.Msg);
         if (result.Code === 0) await dataspace_reloadShown(table);
     }));
 }
 
-// The row-action menu of a loaded row. The click texts carry element ids
-// only (made here from the row number), never a note's name.
-function dataspace_func_showfunc(buttonId, nameId, contentId) {
-    for (const id of [nameId, contentId]) {
-        const element = dataspace_byId(id);
-        if (element) element.classList.add('highlight');
-    }
-    clearFunc();
+// The row-action menu of a loaded row: [click text, label] pairs. The
+// click texts carry element ids only (made here from the row number), never
+// a note's name.
+function dataspace_rowActions(nameId, contentId) {
     const args = "('" + nameId + "','" + contentId + "')";
-    addFuncToMenu('dataspace_fun_show' + args, gGetRes('dataspace_show'));
-    addFuncToMenu('dataspace_fun_hide' + args, gGetRes('dataspace_hide'));
-    addFuncToMenu('dataspace_fun_recover' + args, gGetRes('dataspace_recover'));
-    addFuncToMenu('dataspace_fun_change' + args, gGetRes('dataspace_change'));
-    addFuncToMenu('dataspace_fun_delete' + args, gGetRes('dataspace_delete'));
-    onFuncMenu(buttonId);
-}
-
-function dataspace_func_mouseout(event, nameId, contentId) {
-    for (const id of [nameId, contentId]) {
-        const element = dataspace_byId(id);
-        if (element) element.classList.remove('highlight');
-    }
-    onFuncOut(event);
+    return [
+        ['dataspace_fun_show' + args, gGetRes('dataspace_show')],
+        ['dataspace_fun_hide' + args, gGetRes('dataspace_hide')],
+        ['dataspace_fun_recover' + args, gGetRes('dataspace_recover')],
+        ['dataspace_fun_change' + args, gGetRes('dataspace_change')],
+        ['dataspace_fun_delete' + args, gGetRes('dataspace_delete')],
+    ];
 }

@@ -9,113 +9,10 @@
 var deploycontract_abijson = null;
 var deploycontract_abiTurn = deploycontract_abiTurn || 0;
 
-function deploycontract_byId(id) {
-    return document.getElementById(id);
-}
-
-function deploycontract_onSolana() {
-    return getMainNet() === 'Solana';
-}
-
-// A label of this page, or the English text while none is loaded.
-function deploycontract_label(key, fallback) {
-    return gGetRes(key) || fallback;
-}
-
-function deploycontract_value(id) {
-    const field = deploycontract_byId(id);
-    return field ? field.value : '';
-}
-
-// An answer as {Code, Msg}; a text that is not an envelope keeps its text.
-function deploycontract_parse(text) {
-    try {
-        const answer = JSON.parse(text);
-        if (answer && typeof answer === 'object') return answer;
-    } catch (error) {
-        // fall through
-    }
-    return { Code: -1, Msg: text };
-}
-
-// ---- the form: one row per constructor input --------------------------------
-
-// An ABI type written out with a tuple's members, "tuple(address,bool)[]",
-// so that the Type cell tells the whole shape.
-function deploycontract_typeText(param, depth) {
-    const type = String(param && param.type !== undefined ? param.type : '');
-    if (!type.startsWith('tuple') || depth > 8) return type;
-    const members = Array.isArray(param.components) ? param.components : [];
-    return 'tuple(' + members.map((m) => deploycontract_typeText(m, depth + 1)).join(',') + ')' + type.slice(5);
-}
-
-// An example of the text a value of the type is typed as: integers in
-// decimal, bool "true" or "false", bytes and addresses "0x" and hex digits,
-// arrays and tuples the JSON list of their elements' texts.
-function deploycontract_sampleText(type, components, depth) {
-    if (depth > 8) return '…';
-    const dims = /^(.*)\[(\d*)\]$/.exec(type);
-    if (dims) {
-        const count = dims[2] === '' ? 2 : Number(dims[2]);
-        const item = deploycontract_sampleText(dims[1], components, depth + 1);
-        return '[' + Array(Math.min(count, 3)).fill(item).join(',') + (count > 3 ? ',…' : '') + ']';
-    }
-    if (type === 'tuple') {
-        const members = Array.isArray(components) ? components : [];
-        return '[' + members.map((m) => deploycontract_sampleText(String(m && m.type !== undefined ? m.type : ''),
-            m && m.components, depth + 1)).join(',') + ']';
-    }
-    if (type === 'bool') return '"true"';
-    if (type === 'string') return '"text"';
-    if (/^u?int\d*$/.test(type)) return type.startsWith('u') ? '"1"' : '"-1"';
-    if (type === 'address') return deploycontract_onSolana() ? '"Base58…"' : '"0x…"';
-    if (type === 'function' || /^bytes\d*$/.test(type)) return '"0x…"';
-    return '"…"';
-}
-
-// The placeholder of a value field: the text form for the types whose form
-// is not plain, nothing for numbers and strings.
-function deploycontract_placeholder(param) {
-    const type = String(param && param.type !== undefined ? param.type : '');
-    if (type === 'string' || /^u?int\d*$/.test(type)) return '';
-    if (type === 'bool') return 'true / false';
-    const bytes = /^bytes(\d+)$/.exec(type);
-    if (bytes) return '0x… (' + bytes[1] + ' bytes)';
-    const text = deploycontract_sampleText(type, param && param.components, 0);
-    const plain = text.startsWith('"') ? JSON.parse(text) : text;
-    return plain.length > 200 ? plain.slice(0, 200) + '…' : plain;
-}
-
-// Names and types come from an ABI file: shown as text from outside.
-function deploycontract_cell(row, text) {
-    const cell = row.insertCell(-1);
-    gShowOutsideText(cell, text);
-    return cell;
-}
-
-function deploycontract_addRow(table, param, n) {
-    const row = table.insertRow(-1);
-    deploycontract_cell(row, String(param && param.name !== undefined ? param.name : '')).style.width = '100px';
-    const field = document.createElement('input');
-    field.type = 'text';
-    field.id = 'deploycontract_value' + n;
-    field.className = 'deploycontract_value';
-    field.autocomplete = 'off';
-    field.spellcheck = false;
-    field.placeholder = deploycontract_placeholder(param);
-    row.insertCell(-1).appendChild(field);
-    deploycontract_cell(row, deploycontract_typeText(param, 0));
-}
-
-// Every row below the title row and the header row.
-function deploycontract_clearForm() {
-    const table = deploycontract_byId('deploycontract_paramterTable');
-    if (!table) return;
-    while (table.rows.length > 2) table.deleteRow(2);
-}
+// ---- the form: one row per constructor input (common/abiform.js) ----------
 
 function deploycontract_showForm(shown) {
-    const block = deploycontract_byId('deploycontract_parameter_div');
+    const block = pagekit_byId('deploycontract_parameter_div');
     if (!block) return;
     block.style.display = shown ? 'block' : 'none';
     block.style.height = shown ? 'auto' : '0';
@@ -132,10 +29,10 @@ function deploycontract_inputs(entry) {
 }
 
 function deploycontract_buildForm() {
-    const table = deploycontract_byId('deploycontract_paramterTable');
+    const table = pagekit_byId('deploycontract_paramterTable');
     const entry = deploycontract_constructor();
     const inputs = deploycontract_inputs(entry);
-    inputs.forEach((param, n) => deploycontract_addRow(table, param, n));
+    inputs.forEach((param, n) => abiform_addRow(table, param, 'deploycontract_value' + n, 'deploycontract_value', false));
     deploycontract_showForm(inputs.length > 0);
 }
 
@@ -152,26 +49,17 @@ function deploycontract_callTexts() {
 
 // ---- loading -----------------------------------------------------------------
 
-// File names in the order a person looks for them: letters without regard
-// to case, numbers by value ("Token2" before "Token10"); names that compare
-// equal keep a fixed order by their code points.
-var deploycontract_collator = deploycontract_collator || new Intl.Collator('en', { numeric: true, sensitivity: 'base' });
-
-function deploycontract_sorted(names) {
-    return names.map(String).sort((a, b) => deploycontract_collator.compare(a, b) || (a < b ? -1 : a > b ? 1 : 0));
-}
-
 function deploycontract_fillSelect(id, names, withEmpty) {
-    const select = deploycontract_byId(id);
+    const select = pagekit_byId(id);
     if (!select) return;
     select.replaceChildren();
     if (withEmpty) select.appendChild(new Option('', ''));
-    for (const name of deploycontract_sorted(names)) select.appendChild(new Option(gVisibleText(name), name));
+    for (const name of abiform_sorted(names)) select.appendChild(new Option(gVisibleText(name), name));
 }
 
 // The names of a file-list answer; a failure is shown and lists nothing.
 function deploycontract_names(text) {
-    const answer = deploycontract_parse(text);
+    const answer = pagekit_parse(text);
     if (answer.Code !== 0) {
         MYDIALOG.ShowDiv(answer.Msg);
         return [];
@@ -186,15 +74,9 @@ async function deploycontract_loadAbiList() {
     await deploycontract_func_abichange();
 }
 
-// Solana has no fee estimate for a deployment: its row is not offered.
-function deploycontract_showEstimate() {
-    const row = deploycontract_byId('deploycontract_estimate')?.closest('tr');
-    if (row) row.style.display = deploycontract_onSolana() ? 'none' : '';
-}
-
 async function initPage() {
     deploycontract_abijson = null;
-    deploycontract_showEstimate();
+    abiform_showEstimate('deploycontract_estimate');
     try {
         await gLoadRes();
         deploycontract_fillSelect('binFile', deploycontract_names(await doGetBinFile()), false);
@@ -206,29 +88,16 @@ async function initPage() {
 
 async function deploycontract_func_abichange() {
     const turn = ++deploycontract_abiTurn;
-    deploycontract_clearForm();
+    abiform_clear('deploycontract_paramterTable');
     deploycontract_showForm(false);
     deploycontract_abijson = null;
-    const name = deploycontract_value('deploycontractabiFile');
+    const name = pagekit_value('deploycontractabiFile');
     if (!name) return;
     try {
-        const answer = deploycontract_parse(await doLoadABI(name));
+        const answer = pagekit_parse(await doLoadABI(name));
         if (turn !== deploycontract_abiTurn) return;
-        if (answer.Code !== 0) {
-            MYDIALOG.ShowDiv(answer.Msg);
-            return;
-        }
-        let abi;
-        try {
-            abi = JSON.parse(answer.Msg);
-        } catch (error) {
-            MYDIALOG.ShowDiv(error.message);
-            return;
-        }
-        if (!Array.isArray(abi)) {
-            await showMsg(26);
-            return;
-        }
+        const abi = await abiform_fromAnswer(answer);
+        if (!abi) return;
         deploycontract_abijson = abi;
         deploycontract_buildForm();
     } catch (error) {
@@ -242,25 +111,25 @@ async function deploycontract_func_abichange() {
 // answer that the creation reverted. Solana deploys nothing, and says so
 // itself.
 async function deploycontract_abiMissing() {
-    if (deploycontract_onSolana() || Array.isArray(deploycontract_abijson)) return false;
-    MYDIALOG.ShowDiv(deploycontract_label('deploycontract_needabi',
+    if (pagekit_onSolana() || Array.isArray(deploycontract_abijson)) return false;
+    MYDIALOG.ShowDiv(pagekit_label('deploycontract_needabi',
         'Choose the contract\'s ABI file first: the deployment needs its constructor'));
     return true;
 }
 
 async function deploycontract_fun_estimate() {
     try {
-        const file = deploycontract_value('binFile');
+        const file = pagekit_value('binFile');
         if (!file) {
             await showMsg(29);
             return;
         }
         if (await deploycontract_abiMissing()) return;
         const { constructorText, paramText } = deploycontract_callTexts();
-        const answer = deploycontract_parse(await doDeployEstimate(getCurrentAccount(), file, constructorText, paramText));
+        const answer = pagekit_parse(await doDeployEstimate(getCurrentAccount(), file, constructorText, paramText));
         if (answer.Code === 0) {
             // The whole fee, however many digits it has.
-            gShowWhole(deploycontract_byId('deploycontract_input_fee'), String(answer.Msg));
+            gShowWhole(pagekit_byId('deploycontract_input_fee'), String(answer.Msg));
         } else {
             MYDIALOG.ShowDiv(answer.Msg);
         }
@@ -283,8 +152,8 @@ async function deploycontract_send() {
         const { constructorText, paramText } = deploycontract_callTexts();
         let text;
         try {
-            text = await doDeployContract(getCurrentAccount(), deploycontract_value('binFile'),
-                deploycontract_value('deploycontract_ass'), constructorText, paramText);
+            text = await doDeployContract(getCurrentAccount(), pagekit_value('binFile'),
+                pagekit_value('deploycontract_ass'), constructorText, paramText);
         } finally {
             gClearSecrets(['deploycontract_ass']);
         }
@@ -293,7 +162,7 @@ async function deploycontract_send() {
             await showMsg(27);
             return;
         }
-        const answer = deploycontract_parse(text);
+        const answer = pagekit_parse(text);
         if (answer.Code !== 0) {
             MYDIALOG.ShowDiv(answer.Msg);
             return;
@@ -322,7 +191,7 @@ function deploycontract_sleep(ms) {
 // Whether the dialog still shows `block`: once it is closed, or shows
 // something else, the user has moved on and nobody waits for the receipt.
 function deploycontract_stillShown(block) {
-    const dialog = deploycontract_byId('MyDiv');
+    const dialog = pagekit_byId('MyDiv');
     return block.isConnected && Boolean(dialog) && dialog.style.display === 'block';
 }
 
@@ -385,13 +254,8 @@ function deploycontract_guessType(abi) {
 }
 
 function deploycontract_dialogButton(id, key, fallback, onPress) {
-    const button = document.createElement('button');
-    button.type = 'button';
+    const button = pagekit_button(pagekit_label(key, fallback), '100px', onPress);
     button.id = id;
-    button.className = 'button1';
-    button.style.width = '100px';
-    button.textContent = deploycontract_label(key, fallback);
-    button.addEventListener('click', onPress);
     return button;
 }
 
@@ -402,7 +266,7 @@ async function deploycontract_copyAddress(address, field, note) {
         field.select();
         document.execCommand('copy');
     }
-    note.textContent = deploycontract_label('deploycontract_copied', 'Copied');
+    note.textContent = pagekit_label('deploycontract_copied', 'Copied');
 }
 
 // Registers the contract on the Contract Asset page; the name is left to
@@ -410,16 +274,16 @@ async function deploycontract_copyAddress(address, field, note) {
 async function deploycontract_registerAddress(address, note) {
     const done = await gOneCall('deploycontract_register', async () => {
         const request = {
-            type: deploycontract_value('deploycontract_registertype'),
+            type: pagekit_value('deploycontract_registertype'),
             address,
             name: '',
             from: getCurrentAccount(),
         };
-        const answer = deploycontract_parse(await doImportContract(JSON.stringify(request)));
+        const answer = pagekit_parse(await doImportContract(JSON.stringify(request)));
         gShowOutsideText(note, answer.Msg);
         return answer.Code === 0;
     });
-    const button = deploycontract_byId('deploycontract_register');
+    const button = pagekit_byId('deploycontract_register');
     if (done && button) button.disabled = true;
 }
 
@@ -428,7 +292,7 @@ async function deploycontract_registerAddress(address, note) {
 function deploycontract_offerAddress(block, address, abi) {
     const caption = document.createElement('p');
     caption.id = 'deploycontract_newaddress';
-    caption.textContent = deploycontract_label('deploycontract_newaddress', 'Contract Address');
+    caption.textContent = pagekit_label('deploycontract_newaddress', 'Contract Address');
     const field = document.createElement('input');
     field.type = 'text';
     field.id = 'deploycontract_address';
@@ -454,13 +318,13 @@ function deploycontract_offerAddress(block, address, abi) {
 // Under the sent message of a deployment: the new contract's address once
 // the receipt of that very transaction names it, or why there is none.
 async function deploycontract_followDeployment(hash, abi) {
-    const content = deploycontract_byId('dialogcontent');
+    const content = pagekit_byId('dialogcontent');
     if (!deploycontract_TX_HASH.test(hash) || !content) return;
     const block = document.createElement('div');
     block.id = 'deploycontract_result';
     const status = document.createElement('p');
     status.id = 'deploycontract_resultstatus';
-    status.textContent = deploycontract_label('deploycontract_waitaddress', 'Waiting for the contract address…');
+    status.textContent = pagekit_label('deploycontract_waitaddress', 'Waiting for the contract address…');
     block.appendChild(status);
     content.appendChild(block);
     const found = await deploycontract_awaitReceipt(hash, block);
@@ -468,10 +332,10 @@ async function deploycontract_followDeployment(hash, abi) {
     if (found.address) {
         deploycontract_offerAddress(block, found.address, abi);
     } else if (found.reverted) {
-        status.textContent = deploycontract_label('deploycontract_reverted',
+        status.textContent = pagekit_label('deploycontract_reverted',
             'The deployment failed on the chain: no contract was created');
     } else {
-        status.textContent = deploycontract_label('deploycontract_noaddress',
+        status.textContent = pagekit_label('deploycontract_noaddress',
             'The contract address is not known yet: look the transaction up later in Tools->Query Transaction');
     }
 }

@@ -23,19 +23,19 @@ async function importAct() {
 }
 
 async function import_runImport() {
-    const typed = document.getElementById('import_kk').value;
-    const name = document.getElementById('import_input_name').value;
-    const pass = document.getElementById('import_input_pass').value;
-    const repass = document.getElementById('import_input_repass').value;
+    const typed = pagekit_value('import_kk');
+    const name = pagekit_value('import_input_name');
+    const pass = pagekit_value('import_input_pass');
+    const repass = pagekit_value('import_input_repass');
     if (!pass || !repass) {
-        MYDIALOG.ShowDiv(await doGetMsg('29'));
+        await pagekit_showCode(29);
         return;
     }
     if (pass !== repass) {
-        MYDIALOG.ShowDiv(await doGetMsg('30'));
+        await pagekit_showCode(30);
         return;
     }
-    const solana = getMainNet() === 'Solana';
+    const solana = pagekit_onSolana();
     const key = import_keyText(typed, solana);
     if (key === null) {
         // Refused here, as a refused import is: the key and the passwords go.

@@ -13,117 +13,16 @@ var invokecontract_abijson;
 // overtaken is dropped.
 var invokecontract_abiTurn = invokecontract_abiTurn || 0;
 
-function invokecontract_byId(id) {
-    return document.getElementById(id);
-}
-
-function invokecontract_onSolana() {
-    return getMainNet() === 'Solana';
-}
-
-function invokecontract_value(id) {
-    const field = invokecontract_byId(id);
-    return field ? field.value : '';
-}
-
-// An answer as {Code, Msg}; a text that is not an envelope keeps its text.
-function invokecontract_parse(text) {
-    try {
-        const answer = JSON.parse(text);
-        if (answer && typeof answer === 'object') return answer;
-    } catch (error) {
-        // fall through
-    }
-    return { Code: -1, Msg: text };
-}
-
-// A label of this page, or the markup's default while none is loaded.
-function invokecontract_label(key, fallback) {
-    return gGetRes(key) || fallback;
-}
-
-// ---- the forms: one row per input and per output --------------------------------
-
-// An ABI type written out with a tuple's members, "tuple(address,bool)[]",
-// so that the Type cell tells the whole shape.
-function invokecontract_typeText(param, depth) {
-    const type = String(param && param.type !== undefined ? param.type : '');
-    if (!type.startsWith('tuple') || depth > 8) return type;
-    const members = Array.isArray(param.components) ? param.components : [];
-    return 'tuple(' + members.map((m) => invokecontract_typeText(m, depth + 1)).join(',') + ')' + type.slice(5);
-}
-
-// An example of the text a value of the type is typed as: integers in
-// decimal, bool "true" or "false", bytes and addresses "0x" and hex digits,
-// arrays and tuples the JSON list of their elements' texts.
-function invokecontract_sampleText(type, components, depth) {
-    if (depth > 8) return '…';
-    const dims = /^(.*)\[(\d*)\]$/.exec(type);
-    if (dims) {
-        const count = dims[2] === '' ? 2 : Number(dims[2]);
-        const item = invokecontract_sampleText(dims[1], components, depth + 1);
-        return '[' + Array(Math.min(count, 3)).fill(item).join(',') + (count > 3 ? ',…' : '') + ']';
-    }
-    if (type === 'tuple') {
-        const members = Array.isArray(components) ? components : [];
-        return '[' + members.map((m) => invokecontract_sampleText(String(m && m.type !== undefined ? m.type : ''),
-            m && m.components, depth + 1)).join(',') + ']';
-    }
-    if (type === 'bool') return '"true"';
-    if (type === 'string') return '"text"';
-    if (/^u?int\d*$/.test(type)) return type.startsWith('u') ? '"1"' : '"-1"';
-    if (type === 'address') return invokecontract_onSolana() ? '"Base58…"' : '"0x…"';
-    if (type === 'function' || /^bytes\d*$/.test(type)) return '"0x…"';
-    return '"…"';
-}
-
-// The placeholder of a value field: the text form for the types whose form
-// is not plain, nothing for numbers and strings.
-function invokecontract_placeholder(param) {
-    const type = String(param && param.type !== undefined ? param.type : '');
-    if (type === 'string' || /^u?int\d*$/.test(type)) return '';
-    if (type === 'bool') return 'true / false';
-    const bytes = /^bytes(\d+)$/.exec(type);
-    if (bytes) return '0x… (' + bytes[1] + ' bytes)';
-    const text = invokecontract_sampleText(type, param && param.components, 0);
-    const plain = text.startsWith('"') ? JSON.parse(text) : text;
-    return plain.length > 200 ? plain.slice(0, 200) + '…' : plain;
-}
-
-// Names and types come from an ABI file: shown as text from outside.
-function invokecontract_cell(row, text) {
-    const cell = row.insertCell(-1);
-    gShowOutsideText(cell, text);
-    return cell;
-}
-
-// A row of the input form (typed values) or of the output form (answers).
-function invokecontract_addRow(table, param, id, kind) {
-    const row = table.insertRow(-1);
-    invokecontract_cell(row, String(param && param.name !== undefined ? param.name : '')).style.width = '100px';
-    const field = document.createElement('input');
-    field.type = 'text';
-    field.id = id;
-    field.className = kind;
-    field.autocomplete = 'off';
-    field.spellcheck = false;
-    if (kind === 'invokecontract_out') field.readOnly = true;
-    else field.placeholder = invokecontract_placeholder(param);
-    row.insertCell(-1).appendChild(field);
-    invokecontract_cell(row, invokecontract_typeText(param, 0));
-}
+// ---- the forms: one row per input and per output (common/abiform.js) ------
 
 // Every row below the title row and the header row of both forms.
 function invokecontract_clearForms() {
-    for (const id of ['paramterTable', 'outTable']) {
-        const table = invokecontract_byId(id);
-        if (!table) continue;
-        while (table.rows.length > 2) table.deleteRow(2);
-    }
+    abiform_clear('paramterTable');
+    abiform_clear('outTable');
 }
 
 function invokecontract_show(id, shown, collapse) {
-    const block = invokecontract_byId(id);
+    const block = pagekit_byId(id);
     if (!block) return;
     block.style.display = shown ? 'block' : 'none';
     if (collapse) block.style.height = shown ? 'auto' : '0';
@@ -139,7 +38,7 @@ function invokecontract_params(entry, key) {
 
 // The chosen function's entry of the ABI, or null.
 function invokecontract_chosen() {
-    const index = invokecontract_value('contractFunc');
+    const index = pagekit_value('contractFunc');
     if (index === '' || !Array.isArray(invokecontract_abijson)) return null;
     const entry = invokecontract_abijson[Number(index)];
     return entry && typeof entry === 'object' && entry.type === 'function' ? entry : null;
@@ -158,35 +57,26 @@ function invokecontract_paramText() {
 
 // The ABI names the network offers beside the contract folder's files.
 function invokecontract_builtIns() {
-    return getMainNet() === 'Solana' ? ['SPL'] : ['ERC20', 'ERC721'];
+    return pagekit_onSolana() ? ['SPL'] : ['ERC20', 'ERC721'];
 }
 
 // Empties the function selector and both forms.
 function invokecontract_forget() {
     invokecontract_abijson = null;
-    const select = invokecontract_byId('contractFunc');
+    const select = pagekit_byId('contractFunc');
     if (select) select.replaceChildren();
     changeFunc();
-}
-
-// File names in the order a person looks for them: letters without regard
-// to case, numbers by value ("Token2" before "Token10"); names that compare
-// equal keep a fixed order by their code points.
-var invokecontract_collator = invokecontract_collator || new Intl.Collator('en', { numeric: true, sensitivity: 'base' });
-
-function invokecontract_sorted(names) {
-    return names.map(String).sort((a, b) => invokecontract_collator.compare(a, b) || (a < b ? -1 : a > b ? 1 : 0));
 }
 
 // The ABI and function chosen now: the ABI's name, and the function's name
 // with its place among the functions of that name (overloads).
 function invokecontract_choice() {
     const entry = invokecontract_chosen();
-    if (!entry) return { abi: invokecontract_value('abiFile'), func: null, nth: 0 };
-    const index = Number(invokecontract_value('contractFunc'));
+    if (!entry) return { abi: pagekit_value('abiFile'), func: null, nth: 0 };
+    const index = Number(pagekit_value('contractFunc'));
     const nth = invokecontract_abijson.slice(0, index)
         .filter((e) => e && typeof e === 'object' && e.type === 'function' && e.name === entry.name).length;
-    return { abi: invokecontract_value('abiFile'), func: entry.name, nth };
+    return { abi: pagekit_value('abiFile'), func: entry.name, nth };
 }
 
 // Chooses again the function of `choice` in the ABI just loaded, when it
@@ -197,7 +87,7 @@ function invokecontract_restoreFunction(choice) {
     const index = invokecontract_abijson.findIndex((e) => e && typeof e === 'object' && e.type === 'function'
         && e.name === choice.func && seen++ === choice.nth);
     if (index < 0) return;
-    invokecontract_byId('contractFunc').value = String(index);
+    pagekit_byId('contractFunc').value = String(index);
     changeFunc();
 }
 
@@ -206,15 +96,15 @@ function invokecontract_restoreFunction(choice) {
 async function loadABI() {
     try {
         const choice = invokecontract_choice();
-        const select = invokecontract_byId('abiFile');
+        const select = pagekit_byId('abiFile');
         select.replaceChildren(new Option('', ''));
         for (const name of invokecontract_builtIns()) select.appendChild(new Option(name, name));
-        const answer = invokecontract_parse(await doGetAbiFile());
+        const answer = pagekit_parse(await doGetAbiFile());
         if (answer.Code !== 0) {
             MYDIALOG.ShowDiv(answer.Msg);
         } else {
             const names = answer.Msg ? JSON.parse(answer.Msg) : null;
-            for (const name of invokecontract_sorted(Array.isArray(names) ? names : [])) {
+            for (const name of abiform_sorted(Array.isArray(names) ? names : [])) {
                 select.appendChild(new Option(gVisibleText(name), name));
             }
         }
@@ -228,33 +118,20 @@ async function loadABI() {
 // Answers whether the chosen ABI is loaded and its functions offered.
 async function changeAbi() {
     const turn = ++invokecontract_abiTurn;
-    const name = invokecontract_value('abiFile');
+    const name = pagekit_value('abiFile');
     if (!name) {
         invokecontract_forget();
         return false;
     }
     try {
-        const answer = invokecontract_parse(await doLoadABI(name));
+        const answer = pagekit_parse(await doLoadABI(name));
         if (turn !== invokecontract_abiTurn) return false;
         // Whatever fails leaves no function of the previous ABI behind.
         invokecontract_forget();
-        if (answer.Code !== 0) {
-            MYDIALOG.ShowDiv(answer.Msg);
-            return false;
-        }
-        let abi;
-        try {
-            abi = JSON.parse(answer.Msg);
-        } catch (error) {
-            MYDIALOG.ShowDiv(error.message);
-            return false;
-        }
-        if (!Array.isArray(abi)) {
-            await showMsg(26);
-            return false;
-        }
+        const abi = await abiform_fromAnswer(answer);
+        if (!abi) return false;
         invokecontract_abijson = abi;
-        const select = invokecontract_byId('contractFunc');
+        const select = pagekit_byId('contractFunc');
         abi.forEach((entry, index) => {
             if (entry && typeof entry === 'object' && entry.type === 'function') {
                 select.appendChild(new Option(gVisibleText(String(entry.name ?? '')), String(index)));
@@ -270,23 +147,23 @@ async function changeAbi() {
 
 function changeFunc() {
     invokecontract_clearForms();
-    const button = invokecontract_byId('invokecontract_invoke');
+    const button = pagekit_byId('invokecontract_invoke');
     const entry = invokecontract_chosen();
     const read = !entry || invokecontract_isRead(entry);
     if (button) {
-        button.textContent = read ? invokecontract_label('invokecontract_query', '查询')
-            : invokecontract_label('invokecontract_invoke', '调用');
+        button.textContent = read ? pagekit_label('invokecontract_query', '查询')
+            : pagekit_label('invokecontract_invoke', '调用');
     }
     invokecontract_show('outTableDiv', Boolean(entry) && read, false);
     invokecontract_show('assDiv', Boolean(entry) && !read, true);
     if (!entry) return;
-    const inputs = invokecontract_byId('paramterTable');
+    const inputs = pagekit_byId('paramterTable');
     invokecontract_params(entry, 'inputs').forEach((param, n) => {
-        invokecontract_addRow(inputs, param, 'invokecontract_in' + n, 'invokecontract_in');
+        abiform_addRow(inputs, param, 'invokecontract_in' + n, 'invokecontract_in', false);
     });
-    const outputs = invokecontract_byId('outTable');
+    const outputs = pagekit_byId('outTable');
     invokecontract_params(entry, 'outputs').forEach((param, n) => {
-        invokecontract_addRow(outputs, param, 'invokecontract_out' + n, 'invokecontract_out');
+        abiform_addRow(outputs, param, 'invokecontract_out' + n, 'invokecontract_out', true);
     });
 }
 
@@ -295,7 +172,7 @@ function changeFunc() {
 // The chosen function when address and function are there; otherwise shows
 // why not (codes 29 and 31) and answers null.
 async function invokecontract_checked() {
-    if (!invokecontract_value('caddress')) {
+    if (!pagekit_value('caddress')) {
         await showMsg(29);
         return null;
     }
@@ -305,8 +182,8 @@ async function invokecontract_checked() {
 }
 
 async function invokecontract_read(entry) {
-    const answer = invokecontract_parse(await doReadContract(getCurrentAccount(), invokecontract_value('caddress'),
-        invokecontract_value('abiFile'), String(entry.name ?? ''), invokecontract_paramText()));
+    const answer = pagekit_parse(await doReadContract(getCurrentAccount(), pagekit_value('caddress'),
+        pagekit_value('abiFile'), String(entry.name ?? ''), invokecontract_paramText()));
     if (answer.Code !== 0) {
         MYDIALOG.ShowDiv(answer.Msg);
         return;
@@ -322,19 +199,19 @@ async function invokecontract_read(entry) {
 
 // The password is emptied once the call has used it, whatever the answer.
 async function invokecontract_send(entry) {
-    const password = invokecontract_value('invokecontract_ass');
+    const password = pagekit_value('invokecontract_ass');
     if (!password) {
         await showMsg(33);
         return;
     }
     let text;
     try {
-        text = await doInvokeContract(getCurrentAccount(), invokecontract_value('caddress'),
-            invokecontract_value('abiFile'), String(entry.name ?? ''), invokecontract_paramText(), password);
+        text = await doInvokeContract(getCurrentAccount(), pagekit_value('caddress'),
+            pagekit_value('abiFile'), String(entry.name ?? ''), invokecontract_paramText(), password);
     } finally {
         gClearSecrets(['invokecontract_ass']);
     }
-    const answer = invokecontract_parse(text);
+    const answer = pagekit_parse(text);
     if (answer.Code === 0) await showMsg(34, answer.Msg);
     else MYDIALOG.ShowDiv(answer.Msg);
 }
@@ -359,11 +236,11 @@ async function invokecontract_fun_estimate() {
     try {
         const entry = await invokecontract_checked();
         if (!entry) return;
-        const answer = invokecontract_parse(await doInvokeEstimate(getCurrentAccount(),
-            invokecontract_value('caddress'), JSON.stringify([entry]), invokecontract_paramText()));
+        const answer = pagekit_parse(await doInvokeEstimate(getCurrentAccount(),
+            pagekit_value('caddress'), JSON.stringify([entry]), invokecontract_paramText()));
         if (answer.Code === 0) {
             // The whole fee, however many digits it has.
-            gShowWhole(invokecontract_byId('invokecontract_input_fee'), String(answer.Msg));
+            gShowWhole(pagekit_byId('invokecontract_input_fee'), String(answer.Msg));
         } else {
             MYDIALOG.ShowDiv(answer.Msg);
         }
@@ -374,23 +251,17 @@ async function invokecontract_fun_estimate() {
 
 // ---- the page ----------------------------------------------------------------------------
 
-// The contract a contract row handed over, if any.
+// The contract a contract row handed over (changePage's hand-off), if any.
 function invokecontract_takeAddress() {
-    const handed = gParam && gParam.invokeContract ? gParam.invokeContract.address : undefined;
-    if (handed === undefined || handed === null) return;
-    const field = invokecontract_byId('caddress');
-    if (field) field.value = String(handed);
-}
-
-// Solana has no fee estimate for a call: its row is not offered.
-function invokecontract_showEstimate() {
-    const row = invokecontract_byId('invokecontract_estimate')?.closest('tr');
-    if (row) row.style.display = invokecontract_onSolana() ? 'none' : '';
+    const handed = takeHandOff();
+    if (!handed || handed.address === undefined || handed.address === null) return;
+    const field = pagekit_byId('caddress');
+    if (field) field.value = String(handed.address);
 }
 
 async function initPage() {
     invokecontract_abijson = null;
-    invokecontract_showEstimate();
+    abiform_showEstimate('invokecontract_estimate');
     await gLoadRes();
     invokecontract_takeAddress();
     await loadABI();

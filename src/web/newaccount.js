@@ -6,11 +6,11 @@ async function newacnt() {
 }
 
 async function newaccount_runCreate() {
-    const name = document.getElementById('name').value;
-    const pass = document.getElementById('pass').value;
-    const repass = document.getElementById('repass').value;
+    const name = pagekit_value('name');
+    const pass = pagekit_value('pass');
+    const repass = pagekit_value('repass');
     if (pass !== repass) {
-        MYDIALOG.ShowDiv(await doGetMsg('30'));
+        await pagekit_showCode(30);
         return;
     }
     let answer;

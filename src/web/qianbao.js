@@ -5,64 +5,26 @@
 // shown the shell's way for text from outside (direction controls as marks)
 // and handed on as it is stored unless it was typed over.
 
-function qianbao_byId(id) {
-    return document.getElementById(id);
-}
-
-function qianbao_field(id, width, readOnly, value) {
-    const input = document.createElement('input');
-    input.type = 'text';
-    input.id = id;
-    input.readOnly = readOnly;
-    if (width) input.style.width = width;
-    input.value = value;
-    return input;
-}
-
+// The fields of row `i`, which its menu button marks.
 function qianbao_rowFieldIds(i) {
     return ['type' + i, 'address' + i, 'name' + i, 'balance' + i];
 }
 
-function qianbao_setHighlight(i, on) {
-    for (const id of qianbao_rowFieldIds(i)) {
-        const element = qianbao_byId(id);
-        if (element) element.classList.toggle('highlight', on);
-    }
-}
-
-function qianbao_showFunc(i) {
-    qianbao_setHighlight(i, true);
-    clearFunc();
-    addFuncToMenu("changeName('address" + i + "','name" + i + "')", gGetRes('qianbao_changebutton'));
-    addFuncToMenu("changePass('type" + i + "','address" + i + "','name" + i + "')", gGetRes('qianbao_changepass'));
-    onFuncMenu('qianbao_button' + i);
-}
-
-function qianbao_hideFunc(event, i) {
-    qianbao_setHighlight(i, false);
-    onFuncOut(event);
-}
-
 function qianbao_addRow(table, i, account) {
-    const row = table.insertRow(-1);
+    const button = pagekit_rowMenuButton('qianbao_button' + i, qianbao_rowFieldIds(i), () => [
+        ["changeName('address" + i + "','name" + i + "')", gGetRes('qianbao_changebutton')],
+        ["changePass('type" + i + "','address" + i + "','name" + i + "')", gGetRes('qianbao_changepass')],
+    ]);
     const cells = [
-        qianbao_field('type' + i, '50px', true, String(account.type ?? '')),
+        pagekit_field('type' + i, { width: '50px', readOnly: true, value: account.type }),
         // Read-only rather than disabled, so that the right-click copy works.
-        qianbao_field('address' + i, '', true, String(account.address ?? '')),
-        qianbao_field('name' + i, '200px', false, ''),
-        qianbao_field('balance' + i, '200px', true, ''),
+        pagekit_field('address' + i, { readOnly: true, value: account.address }),
+        pagekit_field('name' + i, { width: '200px' }),
+        pagekit_field('balance' + i, { width: '200px', readOnly: true }),
+        button,
     ];
-    gShowOutsideText(cells[2], String(account.name ?? ''));
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.id = 'qianbao_button' + i;
-    button.className = 'button1';
-    button.style.width = '50px';
-    button.textContent = '\u2193';
-    button.onmouseenter = () => qianbao_showFunc(i);
-    button.onmouseleave = (event) => qianbao_hideFunc(event, i);
-    cells.push(button);
-    for (const element of cells) row.insertCell(-1).appendChild(element);
+    gShowOutsideText(cells[2], pagekit_text(account.name));
+    const row = pagekit_appendRow(table, cells);
     row.cells[1].style.whiteSpace = 'nowrap';
     row.cells[1].appendChild(qianbao_copyButton(i));
     gShowWhole(cells[1]);
@@ -117,8 +79,8 @@ function qianbao_setIcon(button, kind) {
 }
 
 async function qianbao_copyAddress(i) {
-    const field = qianbao_byId('address' + i);
-    const button = qianbao_byId('qianbao_copy' + i);
+    const field = pagekit_byId('address' + i);
+    const button = pagekit_byId('qianbao_copy' + i);
     if (!field || !button || !field.value) return;
     const copied = await qianbao_writeClipboard(field);
     if (!copied) return;
@@ -153,19 +115,19 @@ async function qianbao_writeClipboard(field) {
 async function changeName(addressId, nameId) {
     const row = addressId.slice('address'.length);
     await gOneCall('qianbao_button' + row, async () => {
-        const address = qianbao_byId(addressId).value;
-        const name = gOutsideTextOf(qianbao_byId(nameId));
+        const address = pagekit_byId(addressId).value;
+        const name = gOutsideTextOf(pagekit_byId(nameId));
         showResult(await doChangeAccountName(address, name));
     });
 }
 
+// The password change page, handed the row's account.
 function changePass(typeId, addressId, nameId) {
-    gParam = {
-        type: qianbao_byId(typeId).value,
-        address: qianbao_byId(addressId).value,
-        name: gOutsideTextOf(qianbao_byId(nameId)),
-    };
-    changePage('qianbao', 'changepass');
+    changePage('qianbao', 'changepass', {
+        type: pagekit_value(typeId),
+        address: pagekit_value(addressId),
+        name: gOutsideTextOf(pagekit_byId(nameId)),
+    });
 }
 
 // One row after the other, each call waiting for the previous answer. Stops
@@ -173,8 +135,8 @@ function changePass(typeId, addressId, nameId) {
 async function qianbao_loadBalances(table) {
     for (let i = 1; i < table.rows.length; i++) {
         if (!table.isConnected || getCurrentPage() !== 'qianbao') return;
-        const address = qianbao_byId('address' + (i - 1));
-        const balance = qianbao_byId('balance' + (i - 1));
+        const address = pagekit_byId('address' + (i - 1));
+        const balance = pagekit_byId('balance' + (i - 1));
         if (!address || !balance) return;
         const answer = JSON.parse(await doGetBalance(address.value));
         if (!table.isConnected || getCurrentPage() !== 'qianbao') return;
@@ -191,8 +153,8 @@ async function qianbao_loadBalances(table) {
 // dialog for it then). Its buttons open the pages its steps name.
 async function qianbao_showWelcome(table, check) {
     table.hidden = true;
-    const box = qianbao_byId('qianbao_welcome_box');
-    const message = qianbao_byId('qianbao_welcome_check');
+    const box = pagekit_byId('qianbao_welcome_box');
+    const message = pagekit_byId('qianbao_welcome_check');
     message.textContent = check.Code === 0 ? '' : String(check.Msg ?? '');
     message.hidden = check.Code === 0;
     const buttons = {
@@ -200,14 +162,14 @@ async function qianbao_showWelcome(table, check) {
         qianbao_welcome_import: 'main_importaccount',
         qianbao_welcome_config: 'main_config',
     };
-    for (const [id, label] of Object.entries(buttons)) qianbao_byId(id).textContent = await gGetMainRes(label);
+    for (const [id, label] of Object.entries(buttons)) pagekit_byId(id).textContent = await gGetMainRes(label);
     box.hidden = false;
 }
 
 async function initPage() {
     await gLoadRes();
-    const table = qianbao_byId('tableWallet');
-    const selector = qianbao_byId('add');
+    const table = pagekit_byId('tableWallet');
+    const selector = pagekit_byId('add');
     selector.replaceChildren();
     const text = await doGetAccounts();
     const accounts = text ? JSON.parse(text).accounts || [] : [];

@@ -2,22 +2,6 @@
 // checks a signature of the text against the selected address. The
 // signature reaches the page only as a field value.
 
-function signature_value(id) {
-    const field = document.getElementById(id);
-    return field ? field.value : '';
-}
-
-// An answer as {Code, Msg}; a text that is not an envelope keeps its text.
-function signature_parse(text) {
-    try {
-        const answer = JSON.parse(text);
-        if (answer && typeof answer === 'object') return answer;
-    } catch (error) {
-        // fall through
-    }
-    return { Code: -1, Msg: text };
-}
-
 async function initPage() {
     await gLoadRes();
 }
@@ -30,13 +14,13 @@ async function signature_runSign() {
     const out = document.getElementById('infosign');
     if (out) out.value = '';
     const request = { Address: getCurrentAccount() };
-    const text = signature_value('info');
+    const text = pagekit_value('info');
     if (!text) {
         await showMsg(29);
         return;
     }
     request.Info = text;
-    const password = signature_value('sigAss');
+    const password = pagekit_value('sigAss');
     if (!password) {
         await showMsg(29);
         return;
@@ -55,7 +39,7 @@ async function signature_runSign() {
         await showMsg(27);
         return;
     }
-    const result = signature_parse(answer);
+    const result = pagekit_parse(answer);
     if (result.Code !== 0) {
         MYDIALOG.ShowDiv(result.Msg);
         return;
@@ -72,8 +56,8 @@ function verify() {
 
 async function signature_runVerify() {
     const request = { Address: getCurrentAccount() };
-    const text = signature_value('info');
-    const sign = signature_value('infosign');
+    const text = pagekit_value('info');
+    const sign = pagekit_value('infosign');
     if (!text || !sign) {
         await showMsg(29);
         return;
@@ -82,7 +66,7 @@ async function signature_runVerify() {
     request.Sign = sign;
     const answer = await doSignatureVerify(JSON.stringify(request));
     await doWebLog(answer);
-    showResult(answer, signature_isMismatch(signature_parse(answer)) ? gGetRes('signature_mismatch') : undefined);
+    showResult(answer, signature_isMismatch(pagekit_parse(answer)) ? gGetRes('signature_mismatch') : undefined);
 }
 
 // A signature that was read but is not the selected address's signature of

@@ -11,39 +11,19 @@
 // earlier visit is still recognised as overtaken.
 var transfer_fillTurn = transfer_fillTurn || 0;
 
-function transfer_byId(id) {
-    return document.getElementById(id);
-}
-
 // What the wallet fills in (read-only) is shown whole; what the user types
 // is only set.
 function transfer_set(id, value) {
-    const field = transfer_byId(id);
+    const field = pagekit_byId(id);
     if (!field) return;
-    const text = value === undefined || value === null ? '' : String(value);
+    const text = pagekit_text(value);
     if (field.readOnly) gShowWhole(field, text);
     else field.value = text;
 }
 
-function transfer_value(id) {
-    const field = transfer_byId(id);
-    return field ? field.value : '';
-}
-
-// An answer as {Code, Msg}; a text that is not an envelope keeps its text.
-function transfer_parse(text) {
-    try {
-        const answer = JSON.parse(text);
-        if (answer && typeof answer === 'object') return answer;
-    } catch (error) {
-        // fall through
-    }
-    return { Code: -1, Msg: text };
-}
-
 function transfer_stillCurrent(turn) {
     return turn === transfer_fillTurn && getCurrentPage() === 'transfer'
-        && transfer_byId('transfer_input_selectedAdd') !== null;
+        && pagekit_byId('transfer_input_selectedAdd') !== null;
 }
 
 // The account list's picture of `address`: a data URL of an SVG image made
@@ -60,7 +40,7 @@ function transfer_qrOf(accountsText, address) {
 // Only an image: the URL is set as the source of an <img>, which draws it
 // and runs nothing in it.
 function transfer_showQr(url) {
-    const image = transfer_byId('transfer_qr');
+    const image = pagekit_byId('transfer_qr');
     if (!image) return;
     if (url) image.src = url;
     else image.removeAttribute('src');
@@ -98,10 +78,10 @@ async function transfer_fill() {
 
     const name = await doGetAccountName(address);
     if (!transfer_stillCurrent(turn)) return;
-    gShowOutsideText(transfer_byId('transfer_input_name'), name);
-    gShowWhole(transfer_byId('transfer_input_name'));
+    gShowOutsideText(pagekit_byId('transfer_input_name'), name);
+    gShowWhole(pagekit_byId('transfer_input_name'));
 
-    const answer = transfer_parse(await doGetBalance(address));
+    const answer = pagekit_parse(await doGetBalance(address));
     if (!transfer_stillCurrent(turn)) return;
     if (answer.Code !== 0) {
         MYDIALOG.ShowDiv(answer.Msg);
@@ -146,17 +126,17 @@ async function transfer_send() {
     try {
         let answer;
         try {
-            answer = await doTransfer(transfer_value('transfer_input_selectedAdd'),
-                transfer_value('transfer_input_toAddress'),
-                transfer_value('transfer_input_amount'),
-                transfer_value('transfer_pass'));
+            answer = await doTransfer(pagekit_value('transfer_input_selectedAdd'),
+                pagekit_value('transfer_input_toAddress'),
+                pagekit_value('transfer_input_amount'),
+                pagekit_value('transfer_pass'));
         } finally {
             gClearSecrets(['transfer_pass']);
         }
         // The native side answers nothing when the sender is not one of the
         // key store's accounts.
         if (!answer) await showMsg(27);
-        else MYDIALOG.ShowDiv(transfer_parse(answer).Msg);
+        else MYDIALOG.ShowDiv(pagekit_parse(answer).Msg);
     } catch (error) {
         await gShowFailure(error);
     }

@@ -253,3 +253,44 @@ test('a contract whose name() answers markup is shown as that text everywhere an
     assert.equal(await page.locator('img').count(), 0, 'no element made of the name');
     await assertNoPageErrors(s);
 });
+
+// A contract row hands its address to the invoke page once: the page keeps
+// what is typed into it when it is opened again from the menu, and takes
+// the address of the next row that opens it.
+test('the invoke page takes a row\'s address when a row opens it, and keeps a typed one when the menu does', async (t) => {
+    const s = await started(t, async (host, { token, nft }) => {
+        await register(host, 'ERC20', token, 'TTK');
+        await register(host, 'ERC721', nft, 'NFT');
+    });
+    const { page } = s;
+    await openAssets(page);
+    await balancesLoaded(page, 2);
+    const [first, second] = (await registered(page)).map((row) => row[1]);
+    const invokeFromRow = async (n, address) => {
+        await openAssets(page);
+        await rowAction(page, `contractasset_button${n}`, 'Inovke');
+        await page.waitForFunction((wanted) => getCurrentPage() === 'invokecontract'
+            && document.getElementById('page_invokecontract')?.style.display !== 'none'
+            && document.getElementById('caddress')?.value === wanted, address);
+        await callsSettled(page);
+    };
+
+    await invokeFromRow(0, first);
+    // No contract folder is set: the invoke page says so when it is built.
+    await waitForDialog(page, await s.msg(28));
+    await closeDialog(page);
+    await page.locator('#caddress').fill(EMPTY_ADDRESS);
+
+    await page.locator('#qianbao').click();
+    await page.waitForFunction(() => getCurrentPage() === 'qianbao');
+    await callsSettled(page);
+    await page.locator('#tools').click();
+    await page.locator('#main_invoke').click();
+    await page.waitForFunction(() => getCurrentPage() === 'invokecontract'
+        && document.getElementById('page_invokecontract')?.style.display !== 'none');
+    await callsSettled(page);
+    assert.equal(await page.locator('#caddress').inputValue(), EMPTY_ADDRESS);
+
+    await invokeFromRow(1, second);
+    await assertNoPageErrors(s);
+});
