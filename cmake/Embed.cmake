@@ -15,11 +15,17 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
     set(script "${CMAKE_CURRENT_FUNCTION_LIST_FILE}")
     file(GLOB_RECURSE deps CONFIGURE_DEPENDS "${folder}/*")
     set(out "${CMAKE_CURRENT_BINARY_DIR}/${func}.cpp")
+    # The folder's list of files, rewritten only when it changes: a file
+    # removed from the folder touches none of the files left, and would stay
+    # embedded without this dependency.
+    set(listing "${CMAKE_CURRENT_BINARY_DIR}/${func}.files")
+    string(REPLACE ";" "\n" names "${deps}")
+    file(CONFIGURE OUTPUT "${listing}" CONTENT "${names}\n" @ONLY)
     add_custom_command(
       OUTPUT "${out}"
       COMMAND ${CMAKE_COMMAND} -DROOT=${folder} -DOUT=${out} -DFUNC=${func}
               -P ${script}
-      DEPENDS ${deps} ${script}
+      DEPENDS ${deps} ${listing} ${script}
       COMMENT "Embedding ${folder}")
     target_sources(${target} PRIVATE "${out}")
   endfunction()
