@@ -157,16 +157,8 @@ async function deploycontract_send() {
         } finally {
             gClearSecrets(['deploycontract_ass']);
         }
-        // Nothing comes back when the sender is not one of the key store's accounts.
-        if (!text) {
-            await showMsg(27);
-            return;
-        }
-        const answer = pagekit_parse(text);
-        if (answer.Code !== 0) {
-            MYDIALOG.ShowDiv(answer.Msg);
-            return;
-        }
+        const answer = await pagekit_signedAnswer(text);
+        if (!answer) return;
         await showMsg(34, answer.Msg);
         // The address comes later, from the receipt; the button is free meanwhile.
         deploycontract_followDeployment(String(answer.Msg), abi).catch(gShowFailure);

@@ -11,7 +11,7 @@ async function signature() {
 }
 
 async function signature_runSign() {
-    const out = document.getElementById('infosign');
+    const out = pagekit_byId('infosign');
     if (out) out.value = '';
     const request = { Address: getCurrentAccount() };
     const text = pagekit_value('info');
@@ -33,19 +33,10 @@ async function signature_runSign() {
         request.Ass = '';
         gClearSecrets(['sigAss']);
     }
-    // The native side answers nothing when the address is not one of the key
-    // store's accounts.
-    if (!answer) {
-        await showMsg(27);
-        return;
-    }
-    const result = pagekit_parse(answer);
-    if (result.Code !== 0) {
-        MYDIALOG.ShowDiv(result.Msg);
-        return;
-    }
+    const result = await pagekit_signedAnswer(answer);
+    if (!result) return;
     // Gone when the user left the page while the key was being opened.
-    const area = document.getElementById('infosign');
+    const area = pagekit_byId('infosign');
     if (area) area.value = String(result.Msg);
 }
 

@@ -40,6 +40,22 @@ function pagekit_onSolana() {
     return getMainNet() === 'Solana';
 }
 
+// The answer of a call that signs with a key of the store, or null once the
+// dialog shows why there is none: the native side answers nothing (code 27)
+// when the account is not one of the key store's, and a failure's text.
+async function pagekit_signedAnswer(text) {
+    if (!text) {
+        await showMsg(27);
+        return null;
+    }
+    const answer = pagekit_parse(text);
+    if (answer.Code !== 0) {
+        MYDIALOG.ShowDiv(answer.Msg);
+        return null;
+    }
+    return answer;
+}
+
 // The catalogue's message of `code` in the dialog.
 async function pagekit_showCode(code) {
     MYDIALOG.ShowDiv(await doGetMsg(String(code)));
