@@ -24,7 +24,7 @@ async function changepass_runChange() {
 async function initPage() {
     await gLoadRes();
     // The account the wallet page's row handed over (changePage's hand-off).
-    const account = takeHandOff() || {};
+    const account = handOffFor('changepass') || {};
     pagekit_byId('changepass_input_type').value = pagekit_text(account.type);
     pagekit_byId('changepass_input_address').value = pagekit_text(account.address);
     gShowOutsideText(pagekit_byId('changepass_input_name'), pagekit_text(account.name));

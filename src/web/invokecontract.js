@@ -253,7 +253,7 @@ async function invokecontract_fun_estimate() {
 
 // The contract a contract row handed over (changePage's hand-off), if any.
 function invokecontract_takeAddress() {
-    const handed = takeHandOff();
+    const handed = handOffFor('invokecontract');
     if (!handed || handed.address === undefined || handed.address === null) return;
     const field = pagekit_byId('caddress');
     if (field) field.value = String(handed.address);
