@@ -10,6 +10,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { isDeepStrictEqual } from 'node:util';
 
 import { BridgeHost } from './bridge_host.mjs';
 
@@ -19,8 +20,10 @@ const { ethers } = createRequire(path.join(peers, 'package.json'))('ethers');
 
 const PASSWORD = 'foreign-pass-1';
 const WRONG = 'Failed:could not decrypt key with given password';
-// The key store looks at its folder again at most every two seconds.
-const RESCAN_MS = 2100;
+// The key store looks at its folder again at most every two seconds: a
+// listing is asked for until it shows what the folder now holds.
+const POLL_MS = 100;
+const HANG_GUARD_MS = 60000;  // a hang guard, not a speed claim
 let host;
 let keyDir;
 
@@ -35,10 +38,22 @@ function emptyKeyFolder() {
     for (const name of readdirSync(keyDir)) rmSync(path.join(keyDir, name));
 }
 
-async function listed() {
-    await sleep(RESCAN_MS);
+async function listing() {
     const text = await host.call('doGetAccounts');
     return text ? JSON.parse(text).accounts.map((account) => account.address) : [];
+}
+
+// The listing once the store has seen the folder as it is now: asked until
+// it equals `expected` (a store that never shows it fails at the guard with
+// the last listing it gave).
+async function listedAs(expected) {
+    const giveUp = Date.now() + HANG_GUARD_MS;
+    let last = await listing();
+    while (!isDeepStrictEqual(last, expected) && Date.now() < giveUp) {
+        await sleep(POLL_MS);
+        last = await listing();
+    }
+    assert.deepEqual(last, expected);
 }
 
 // A PBKDF2-HMAC-SHA256 key file as the published definition describes it.
@@ -71,7 +86,7 @@ for (const [what, write] of foreignFiles) {
         const wallet = ethers.Wallet.createRandom();
         const name = 'UTC--2024-05-01T10-00-00.000Z--' + wallet.address.slice(2).toLowerCase();
         writeFileSync(path.join(keyDir, name), write(wallet), { mode: 0o600 });
-        assert.deepEqual(await listed(), [wallet.address]);
+        await listedAs([wallet.address]);
 
         const text = 'signed with a file from elsewhere';
         const request = (password) => JSON.stringify({ Address: wallet.address, Info: text, Ass: password });
@@ -99,10 +114,16 @@ test('a key file renamed in the folder stays listed and usable', async () => {
     const wallet = ethers.Wallet.createRandom();
     const file = wallet.encryptSync(PASSWORD);
     writeFileSync(path.join(keyDir, 'UTC--2024-05-02T00-00-00.000Z--key'), file, { mode: 0o600 });
-    assert.deepEqual(await listed(), [wallet.address]);
+    await listedAs([wallet.address]);
     // The new name sorts before the old one, as a restored backup's older stamp would.
     renameSync(path.join(keyDir, 'UTC--2024-05-02T00-00-00.000Z--key'),
         path.join(keyDir, 'UTC--2024-05-01T00-00-00.000Z--key'));
-    assert.deepEqual(await listed(), [wallet.address]);
+    // A second file copied in with the rename: once it is listed the store
+    // has looked at the folder since the rename, and the renamed key is
+    // still there (listed first: its name sorts first).
+    const witness = ethers.Wallet.createRandom();
+    writeFileSync(path.join(keyDir, 'UTC--2024-05-03T00-00-00.000Z--witness'), pbkdf2KeyFile(witness, 1024),
+        { mode: 0o600 });
+    await listedAs([wallet.address, witness.address]);
     assert.equal((await host.envelope('doExportAccount', wallet.address, PASSWORD)).Code, 0);
 });

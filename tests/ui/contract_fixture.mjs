@@ -4,7 +4,8 @@
 // accounts are unlocked there) when a test needs one on the chain.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
@@ -63,6 +64,10 @@ contract Probe {
 `;
 
 // {name: {abi, bin, runtime}} of TestToken, TestNft, MarkupToken and Probe.
+// The compiler's answer is kept in the build's test cache (when the test
+// names one) under the hash of the sources, the compile script and the
+// peers' locked package versions: the contract test files compile once
+// per build, not once each.
 export function compileContracts() {
     const sources = {
         'TestToken.sol': tokenSource,
@@ -70,9 +75,31 @@ export function compileContracts() {
         'MarkupToken.sol': markupTokenSource,
         'Probe.sol': probeSource,
     };
-    const output = execFileSync('node', [path.join(SOURCE_DIR, 'tests/peers/scripts/compile-solidity.mjs')],
-        { input: JSON.stringify(sources), encoding: 'utf8', maxBuffer: 64 * 1024 * 1024, timeout: 120000 });
-    return JSON.parse(output);
+    const script = path.join(SOURCE_DIR, 'tests/peers/scripts/compile-solidity.mjs');
+    const input = JSON.stringify(sources);
+    const cacheDir = process.env.MISTROVA_TEST_CACHE_DIR;
+    let kept = null;
+    if (cacheDir) {
+        const hash = createHash('sha256');
+        for (const part of [readFileSync(script, 'utf8'),
+            readFileSync(path.join(SOURCE_DIR, 'tests/peers/package-lock.json'), 'utf8'), input]) {
+            hash.update(`${Buffer.byteLength(part)}:`).update(part);
+        }
+        kept = path.join(cacheDir, 'contracts', `${hash.digest('hex')}.json`);
+        if (existsSync(kept)) return JSON.parse(readFileSync(kept, 'utf8'));
+    }
+    const output = execFileSync('node', [script],
+        { input, encoding: 'utf8', maxBuffer: 64 * 1024 * 1024, timeout: 120000 });
+    const compiled = JSON.parse(output);
+    if (kept) {
+        // Written beside and renamed into place: a file compiling at the same
+        // time reads no file or a whole one.
+        mkdirSync(path.dirname(kept), { recursive: true });
+        const part = `${kept}.${process.pid}.part`;
+        writeFileSync(part, output);
+        renameSync(part, kept);
+    }
+    return compiled;
 }
 
 // A fresh contract folder holding `files` ({file name: content}); removed

@@ -8,6 +8,7 @@ foreach(ui_test IN LISTS ui_test_files)
     COMMAND ${CMAKE_COMMAND} -E env
             MISTROVA_BRIDGE=$<TARGET_FILE:mistrova-bridge>
             MISTROVA_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+            MISTROVA_TEST_CACHE_DIR=${CMAKE_CURRENT_BINARY_DIR}/test-cache
             node --test --test-concurrency=1 ${ui_test}
     WORKING_DIRECTORY ${CMAKE_CURRENT_LIST_DIR})
   set_tests_properties(ui-${ui_name} PROPERTIES TIMEOUT 600 LABELS browser)

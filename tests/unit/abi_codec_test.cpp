@@ -54,7 +54,7 @@ protected:
     static void SetUpTestSuite() {
         json cases = json::array();
         for (const Vector& v : kVectors) cases.push_back({{"signature", v.signature}, {"args", json::parse(v.args)}});
-        expected_ = new json(testing::runPeerScript("abi-encode.mjs", cases));
+        expected_ = new json(testing::runPeerScriptCached("abi-encode.mjs", cases));
     }
     static void TearDownTestSuite() { delete expected_; }
     static json* expected_;

@@ -31,8 +31,9 @@ std::string readSource(const std::string& name) {
 
 void writeFile(const std::string& path, const std::string& content) { std::ofstream(path) << content; }
 
-// Compiled once for the whole file: the token, the collection, and the
-// encodings a standard library gives for the calls the tests make.
+// Compiled once for the whole build (the answers are kept in the test
+// cache): the token, the collection, and the encodings a standard library
+// gives for the calls the tests make.
 struct Peers {
     json compiled;
     json encoded;
@@ -45,7 +46,7 @@ Peers runPeers() {
         {{"signature", "transfer(address,uint256)"}, {"args", {kDevAddress2, "2500000"}}},
         {{"signature", "transfer(address,uint256)"}, {"args", {kDevAddress2, "1"}}},
     });
-    return Peers{runPeerScript("compile-solidity.mjs", sources), runPeerScript("abi-encode.mjs", calls)};
+    return Peers{runPeerScriptCached("compile-solidity.mjs", sources), runPeerScriptCached("abi-encode.mjs", calls)};
 }
 
 const Peers& sharedPeers() {

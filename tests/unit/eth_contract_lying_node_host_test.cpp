@@ -39,7 +39,7 @@ std::string readSource(const std::string& name) {
 
 // Encodings made by a standard Ethereum library (the test peers), one list
 // entry per case: {"abi", "selector", "data"}.
-json encodedCalls(const json& cases) { return runPeerScript("abi-encode.mjs", cases); }
+json encodedCalls(const json& cases) { return runPeerScriptCached("abi-encode.mjs", cases); }
 
 // The ABI encoding of one returned string: the call data of f(string)
 // without its selector.
@@ -50,7 +50,7 @@ std::string returnedString(const std::string& text) {
 
 const json& compiledToken() {
     static const json compiled =
-        runPeerScript("compile-solidity.mjs", {{"TestToken.sol", readSource("TestToken.sol")}})["TestToken"];
+        runPeerScriptCached("compile-solidity.mjs", {{"TestToken.sol", readSource("TestToken.sol")}})["TestToken"];
     return compiled;
 }
 

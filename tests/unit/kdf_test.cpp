@@ -50,24 +50,28 @@ TEST(Scrypt, Rfc7914VectorsOnEveryKernel) {
     EXPECT_EQ(toHex(key->span()), cases[0].hex);
 }
 
-// The published key files' derived keys, checked by their MAC: Keccak-256 of
-// the second half of the key and the cipher text. The scrypt file has
-// N = 2^18, r = 1, p = 8: eight ROMix passes over one 32 MiB table.
-TEST(Scrypt, PublishedKeyFileDerivationOnEveryKernel) {
+// The published key file's shape, r = 1 and p = 8 at N = 2^18, on every
+// kernel: with r = 1 a block is one 128-byte unit, and N = 2^18 takes the
+// index through eighteen bits, which the random table below never reaches.
+// One pass (p = 1) shows both; the published file itself is derived at its
+// full cost once, through the program's reader (KeyFile.PublishedVersion3Vectors).
+TEST(Scrypt, PublishedKeyFileShapeOnEveryKernel) {
     const auto vectors = keytest::fixture("web3-secret-storage-v3.json");
-    const auto& crypto = vectors["scrypt"]["crypto"];
-    const auto& params = crypto["kdfparams"];
+    const auto& params = vectors["scrypt"]["crypto"]["kdfparams"];
+    ASSERT_EQ(params["n"], 262144);
+    ASSERT_EQ(params["r"], 1);
     const auto salt = keytest::unhex(params["salt"].get<std::string>());
-    const auto cipherText = keytest::unhex(crypto["ciphertext"].get<std::string>());
     const std::string password = vectors["password"].get<std::string>();
+    std::array<std::uint8_t, 32> expected{};
+    ensureSodium();
+    ASSERT_EQ(crypto_pwhash_scryptsalsa208sha256_ll(reinterpret_cast<const std::uint8_t*>(password.data()),
+                                                    password.size(), salt.data(), salt.size(), 262144, 1, 1,
+                                                    expected.data(), expected.size()),
+              0);
     for (RomixKernel kernel : availableRomixKernels()) {
-        auto key = scryptWithKernel(kernel, bytesOf(password), salt, params["n"].get<std::uint64_t>(),
-                                    params["r"].get<std::uint64_t>(), params["p"].get<std::uint64_t>(), 32);
+        auto key = scryptWithKernel(kernel, bytesOf(password), salt, 262144, 1, 1, 32);
         ASSERT_TRUE(key.has_value()) << key.error().message;
-        Keccak256 mac;
-        mac.update(key->span().subspan(16, 16));
-        mac.update(cipherText);
-        EXPECT_EQ(toHex(mac.finish()), crypto["mac"].get<std::string>()) << kernelLabel(kernel);
+        EXPECT_EQ(toHex(key->span()), toHex(expected)) << kernelLabel(kernel);
     }
 }
 

@@ -229,21 +229,25 @@ protected:
     std::string dir() const { return tmp.str() + "/keys"; }
 };
 
-// One of the few tests at the real cost: the size of a written file.
-TEST_F(Storage, EthereumKeyFileAtRealCost) {
-    KeyStorePassphrase storage(dir(), kStandardScryptCost.n, kStandardScryptCost.p, ethAdapter());
+// The layout of a written file, at the light cost: the cost is a number the
+// store is handed and writes back (the cost the program writes is the
+// host's and the data space's own tests). The light N has two digits fewer
+// than the standard 262144, so the file is 493 - 2 bytes.
+TEST_F(Storage, EthereumKeyFileLayout) {
+    KeyStorePassphrase storage(dir(), kLight.n, kLight.p, ethAdapter());
     KeyPtr key = devKey();
     const std::string name = keyFileName(key->GetStringAddress());
     const std::string path = storage.JoinPath(name);
     ASSERT_TRUE(storage.StoreKey(path, *key, "pw").has_value());
 
-    EXPECT_EQ(fs::file_size(path), 493u);
+    ASSERT_EQ(kLight.n, 4096u);
+    EXPECT_EQ(fs::file_size(path), 493u - 2u);
     EXPECT_TRUE(std::regex_match(
         name, std::regex(R"(UTC--\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d\.\d{9}Z--0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266)")))
         << name;
     const json file = json::parse(*readWholeFile(path));
     EXPECT_EQ(file["address"], "0xf39Fd6e51aad88F6F4ce6aB8827279cffFb92266");
-    EXPECT_EQ(file["crypto"]["kdfparams"]["n"], 262144);
+    EXPECT_EQ(file["crypto"]["kdfparams"]["n"], 4096);
     EXPECT_EQ(file["crypto"]["kdfparams"]["r"], 8);
     EXPECT_EQ(file["version"], 3);
     EXPECT_EQ(namesIn(dir()), std::set<std::string>{name});  // no temporary file left

@@ -5,6 +5,7 @@
 // report a transaction it did not send.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,7 @@
 #include "support/host_answers.h"
 #include "support/lying_proxy.h"
 #include "support/node_script.h"
+#include "support/solana_keypair.h"
 #include "support/solana_node.h"
 #include "support/temp_dir.h"
 
@@ -28,7 +30,6 @@ constexpr std::uint64_t kSol = 1000000000;
 constexpr const char* kTokenProgram = "TokenkegQfeZyiNwAJbNbGKPFXCWuBvf9Ss623VQ5DA";
 constexpr const char* kToken2022 = "TokenzQdBNbLqP5VEhdkAS6EPFLC1PHnBqCXEpPxuEb";
 
-json newKeypair() { return runPeerScript("solana-web3.mjs", {{"op", "generate"}}); }
 json failed(const std::string& detail) { return {{"Code", 1}, {"Msg", "Failed:" + detail}}; }
 
 Bytes keyBytes(const std::string& base58) { return crypto::base58Decode(base58).value(); }
@@ -58,12 +59,12 @@ protected:
         host = std::make_unique<BridgeProcess>(home.str());
         host->callTexts("doConfig", {json{{"language", "en"}, {"solAddress", proxy.url()}}.dump()});
         host->callTexts("doChangeNet", {"Solana"});
-        const json pair = newKeypair();
+        const json pair = newSolanaKeypair();
         payer = pair.at("publicKey");
         ASSERT_EQ(call("doImportAccount", {kPassword, "payer", pair.at("secretKey")})["Code"], 0);
         node.airdrop(payer, 2 * kSol);
-        receiver = newKeypair().at("publicKey");
-        attacker = newKeypair().at("publicKey");
+        receiver = newSolanaKeypair().at("publicKey");
+        attacker = newSolanaKeypair().at("publicKey");
         mint = node.rpc("testCreateMint", json::array({{{"decimals", 0}, {"mintAuthority", payer},
                                                         {"freezeAuthority", nullptr}, {"program", GetParam()}}}));
     }
@@ -75,11 +76,23 @@ protected:
         return call("doInvokeContract", {payer, mint, "SPL", name, params.dump(), kPassword});
     }
     std::string programId() const { return std::string(GetParam()) == "token" ? kTokenProgram : kToken2022; }
-    // The owner's associated token account as the standard SPL library derives it.
+    // The owner's associated token account as the standard SPL library
+    // derives it. The library is asked once for the three owners a test
+    // names (one Node start, not one per address).
     std::string associated(const std::string& owner) {
-        return runPeerScript("solana-spl.mjs", json::array({{{"op", "associatedAddress"}, {"owner", owner},
-                                                             {"mint", mint}, {"program", programId()}}}))[0]["address"];
+        if (associatedAccounts.empty()) {
+            json requests = json::array();
+            for (const std::string& each : {payer, receiver, attacker}) {
+                requests.push_back({{"op", "associatedAddress"}, {"owner", each}, {"mint", mint}, {"program", programId()}});
+            }
+            const json answers = runPeerScript("solana-spl.mjs", requests);
+            for (std::size_t i = 0; i < requests.size(); ++i) {
+                associatedAccounts[requests[i]["owner"]] = answers.at(i).at("address");
+            }
+        }
+        return associatedAccounts.at(owner);
     }
+    std::map<std::string, std::string> associatedAccounts;  // owner -> account, filled by associated()
     // The raw account as the node holds it (asked straight, not through the proxy).
     json rawAccount(const std::string& address) {
         return node.rpc("getAccountInfo", {address, {{"encoding", "base64"}}})["value"];

@@ -12,6 +12,7 @@
 #include "support/host_answers.h"
 #include "support/http_test_server.h"
 #include "support/node_script.h"
+#include "support/solana_keypair.h"
 #include "support/refusing_port.h"
 #include "support/solana_node.h"
 #include "support/temp_dir.h"
@@ -24,7 +25,6 @@ using nlohmann::json;
 constexpr const char* kPassword = "password1";
 constexpr std::uint64_t kSol = 1000000000;
 constexpr std::uint64_t kFee = 5000;
-
 
 // A fresh home on Solana with English messages and, when given, a node.
 class SolHost {
@@ -45,8 +45,6 @@ public:
     std::unique_ptr<BridgeProcess> host;
 };
 
-json newKeypair() { return runPeerScript("solana-web3.mjs", {{"op", "generate"}}); }
-
 class SolNodeOps : public ::testing::Test {
 protected:
     SolanaNode node;
@@ -55,12 +53,12 @@ protected:
     std::string receiver;
 
     void SetUp() override {
-        const json pair = newKeypair();
+        const json pair = newSolanaKeypair();
         payer = pair.at("publicKey");
         json imported = host.call("doImportAccount", {kPassword, "payer", pair.at("secretKey")});
         ASSERT_EQ(imported["Code"], 0) << imported.dump();
         node.airdrop(payer, 2 * kSol);
-        receiver = newKeypair().at("publicKey");
+        receiver = newSolanaKeypair().at("publicKey");
     }
     json transfer(const std::string& to, const std::string& value, const std::string& pass = kPassword) {
         return host.call("doTransfer", {payer, to, value, pass});
@@ -126,7 +124,7 @@ TEST_F(SolNodeOps, RefusedTransfersSendNothing) {
 }
 
 TEST_F(SolNodeOps, BalancesReadInSol) {
-    const std::string funded = newKeypair().at("publicKey");
+    const std::string funded = newSolanaKeypair().at("publicKey");
     node.airdrop(funded, 1500000000);
     struct Case { std::string address; const char* balance; };
     const Case cases[] = {{funded, "1.5"}, {receiver, "0"}, {payer, "2"}};
@@ -165,7 +163,7 @@ TEST_F(SolNodeOps, QueryAnswersTheNodesRecordOrTheEmptyText) {
 
 TEST(SolWithoutNode, EveryOperationSaysWhatIsMissing) {
     SolHost host;
-    const json pair = newKeypair();
+    const json pair = newSolanaKeypair();
     ASSERT_EQ(host.call("doImportAccount", {kPassword, "k", pair.at("secretKey")})["Code"], 0);
     EXPECT_EQ(host.call("doTransfer", {pair.at("publicKey"), pair.at("publicKey"), "1", kPassword})["Msg"],
               "Failed:connect is nil");
@@ -184,7 +182,7 @@ TEST(SolWithoutNode, EveryOperationSaysWhatIsMissing) {
 TEST(SolWithoutNode, AnUnreachableNodeFailsAtTheBlockHashBeforeTheAmount) {
     const RefusingPort refusing;
     SolHost host(refusing.url());
-    const json pair = newKeypair();
+    const json pair = newSolanaKeypair();
     ASSERT_EQ(host.call("doImportAccount", {kPassword, "k", pair.at("secretKey")})["Code"], 0);
     EXPECT_EQ(host.call("doCheckNode", {})["Code"], 0) << "only whether an address is set";
     json answer = host.call("doTransfer", {pair.at("publicKey"), pair.at("publicKey"), "abc", kPassword});
@@ -224,7 +222,7 @@ const json kBlockhash = {{"context", {{"slot", 1}}},
 TEST(SolHostileNode, ABadAmountIsRefusedAfterTheBlockHashAndNothingIsSent) {
     ScriptedNode node([](const std::string& method, const json& id) { return result(id, kBlockhash); });
     SolHost host(node.url());
-    const json pair = newKeypair();
+    const json pair = newSolanaKeypair();
     ASSERT_EQ(host.call("doImportAccount", {kPassword, "k", pair.at("secretKey")})["Code"], 0);
     for (const char* value : {"abc", "0.1234567891"}) {
         EXPECT_EQ(host.call("doTransfer", {pair.at("publicKey"), pair.at("publicKey"), value, kPassword})["Msg"],
@@ -248,7 +246,7 @@ TEST(SolHostileNode, AnswersOfTheWrongShapeFailCleanly) {
         {"getTransaction", json{{"slot", 1}, {"blockTime", "noon"}, {"transaction", json::object()}}, "doQueryTx", ""},
         {"getTransaction", json{{"slot", 1}, {"transaction", 3}}, "doQueryTx", ""},
     };
-    const json pair = newKeypair();
+    const json pair = newSolanaKeypair();
     for (const Case& c : cases) {
         ScriptedNode node([&c](const std::string& method, const json& id) {
             if (method == c.method) return result(id, c.value);
@@ -281,7 +279,7 @@ TEST(SolHostileNode, ANodesErrorObjectBecomesItsMessage) {
             .dump();
     });
     SolHost host(node.url());
-    const json pair = newKeypair();
+    const json pair = newSolanaKeypair();
     ASSERT_EQ(host.call("doImportAccount", {kPassword, "k", pair.at("secretKey")})["Code"], 0);
     EXPECT_EQ(host.call("doTransfer", {pair.at("publicKey"), pair.at("publicKey"), "1", kPassword})["Msg"],
               "Failed:Transaction simulation failed: Blockhash not found");

@@ -13,6 +13,7 @@
 #include "support/host_answers.h"
 #include "support/http_test_server.h"
 #include "support/node_script.h"
+#include "support/solana_keypair.h"
 #include "support/solana_node.h"
 #include "support/temp_dir.h"
 
@@ -27,8 +28,6 @@ constexpr const char* kToken2022 = "TokenzQdBNbLqP5VEhdkAS6EPFLC1PHnBqCXEpPxuEb"
 constexpr const char* kTokenProgram = "TokenkegQfeZyiNwAJbNbGKPFXCWuBvf9Ss623VQ5DA";
 // A key text cut short: too few bytes for a key.
 constexpr const char* kShortKey = "7xKXtg2CW87d97TXJSDpbD5jBkheTqA83TZRuJ";
-
-json newKeypair() { return runPeerScript("solana-web3.mjs", {{"op", "generate"}}); }
 
 // A fresh home on Solana with English messages, a contract folder and,
 // when given, a node.
@@ -75,11 +74,11 @@ protected:
     std::string mint;
 
     void SetUp() override {
-        const json pair = newKeypair();
+        const json pair = newSolanaKeypair();
         payer = pair.at("publicKey");
         ASSERT_EQ(host.call("doImportAccount", {kPassword, "payer", pair.at("secretKey")})["Code"], 0);
         node.airdrop(payer, 2 * kSol);
-        receiver = newKeypair().at("publicKey");
+        receiver = newSolanaKeypair().at("publicKey");
         mint = createMint(GetParam());
     }
     std::string createMint(const std::string& program) {
@@ -226,8 +225,8 @@ protected:
         return HttpReply{200, R"({"jsonrpc":"2.0","id":1,"error":{"code":-32000,"message":"asked"}})"};
     }};
     SolHost host{server.url()};
-    const std::string payer = newKeypair().at("publicKey");
-    const std::string mint = newKeypair().at("publicKey");
+    const std::string payer = newSolanaKeypair().at("publicKey");
+    const std::string mint = newSolanaKeypair().at("publicKey");
 };
 
 TEST_F(SplSilentNode, BadCallsNeverReachTheNode) {
@@ -285,7 +284,7 @@ TEST(SplWithoutNode, ConnectIsNil) {
     BridgeProcess host(home.str());
     host.callTexts("doConfig", {json{{"language", "en"}}.dump()});
     host.callTexts("doChangeNet", {"Solana"});
-    const std::string key = newKeypair().at("publicKey");
+    const std::string key = newSolanaKeypair().at("publicKey");
     const json nil = failed("connect is nil");
     EXPECT_EQ(envelope(host.callTexts("doImportContract", {json{{"type", "SPL"}, {"address", key}}.dump()})), nil);
     EXPECT_EQ(envelope(host.callTexts("doReadContract", {key, key, "SPL", "mintInfo", "[]"})), nil);
@@ -329,9 +328,9 @@ json accountJson(const std::string& base64, const std::string& owner = kTokenPro
 json context(const json& value) { return {{"context", {{"slot", 1}}}, {"value", value}}; }
 
 TEST(SplHostileNode, AnswersOfTheWrongShapeFailCleanly) {
-    const std::string mint = newKeypair().at("publicKey");
-    const std::string owner = newKeypair().at("publicKey");
-    const std::string stranger = newKeypair().at("publicKey");
+    const std::string mint = newSolanaKeypair().at("publicKey");
+    const std::string owner = newSolanaKeypair().at("publicKey");
+    const std::string stranger = newSolanaKeypair().at("publicKey");
     const std::string ofOwner = tokenAccountData(mint, owner, "77");
     const json listed = json::array({{{"pubkey", stranger}, {"account", accountJson(ofOwner)}}});
     struct Case { const char* what; std::string method; json result; std::string says; };
@@ -380,9 +379,9 @@ TEST(SplHostileNode, AnswersOfTheWrongShapeFailCleanly) {
 // A token account's balance is read only from an account a token program
 // owns: another program's account of the same shape shows nothing.
 TEST(SplHostileNode, ABalanceIsReadOnlyFromATokenProgramsAccount) {
-    const std::string mint = newKeypair().at("publicKey");
-    const std::string owner = newKeypair().at("publicKey");
-    const std::string account = newKeypair().at("publicKey");
+    const std::string mint = newSolanaKeypair().at("publicKey");
+    const std::string owner = newSolanaKeypair().at("publicKey");
+    const std::string account = newSolanaKeypair().at("publicKey");
     const std::string record = tokenAccountData(mint, owner, "1000000000000000000");
     const std::string otherProgram = "BPFLoaderUpgradeab1e11111111111111111111111";
     {
@@ -399,7 +398,7 @@ TEST(SplHostileNode, ABalanceIsReadOnlyFromATokenProgramsAccount) {
 }
 
 TEST(SplHostileNode, MintRecordsAreCheckedBeforeRegistering) {
-    const std::string mint = newKeypair().at("publicKey");
+    const std::string mint = newSolanaKeypair().at("publicKey");
     struct Case { const char* what; json result; std::string answer; };
     const Case cases[] = {
         {"no account", context(nullptr), "Failed:not found"},
