@@ -7,4 +7,5 @@ add_executable(mistrova-crash-tests
   ${CMAKE_CURRENT_LIST_DIR}/killable_host.cpp)
 target_link_libraries(mistrova-crash-tests PRIVATE mistrova-test-support)
 add_dependencies(mistrova-crash-tests mistrova-bridge)
-gtest_discover_tests(mistrova-crash-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900 LABELS crash)
+gtest_discover_tests(mistrova-crash-tests DISCOVERY_TIMEOUT 60
+  PROPERTIES TIMEOUT 900 LABELS crash ENVIRONMENT MISTROVA_TEST_TMPDIR=/dev/shm)
