@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -87,9 +86,8 @@ struct KindData {
     KeyPair second;
     const char* addressNotHeld;  // well formed, and imported by no test
     std::string (*addressOfExport)(const std::string& text);
-    // The raw secret bytes of a key text, and the address as its key file writes it.
+    // The raw secret bytes of a key text.
     std::vector<std::uint8_t> (*secretBytes)(const std::string& key);
-    std::string (*addressInKeyFile)(const std::string& address);
 };
 
 const KindData& dataOf(Kind kind) {
@@ -97,18 +95,12 @@ const KindData& dataOf(Kind kind) {
         "eth", "Ethereum", "0x", 42, kEthDoc, kEthOne, kDevAddress2,
         ethAddressOfExport,
         [](const std::string& key) { return fromHex(key).value(); },
-        [](const std::string& address) {
-            std::string digits = address.substr(2);
-            std::transform(digits.begin(), digits.end(), digits.begin(), ::tolower);
-            return digits;
-        },
     };
     static const KindData sol{
         "sol", "Solana", "", 0, kSolA, kSolB,
         "7xKXtg2CW87d97TXJSDpbD5jBkheTqA83TZRuJosgAsU",
         solAddressOfExport,
         [](const std::string& key) { return crypto::base58Decode(key).value(); },
-        [](const std::string& address) { return address; },
     };
     return kind == Kind::Eth ? eth : sol;
 }
@@ -186,7 +178,9 @@ TEST_P(Accounts, NewAccountIsListedWithItsNameAndAPrivateKeyFile) {
     ASSERT_EQ(rows.size(), 1u);
     const std::string address = rows[0].at("address");
     EXPECT_EQ(rows[0].at("name"), "alice");
-    if (kind.addressSize != 0) EXPECT_EQ(address.size(), kind.addressSize);
+    if (kind.addressSize != 0) {
+        EXPECT_EQ(address.size(), kind.addressSize);
+    }
     EXPECT_EQ(nameOf(address), "alice");
 
     const fs::path file = keyFileOf(address);
@@ -520,7 +514,7 @@ TEST_P(Accounts, TheKeyFileHoldsNoFormOfTheSecretInTheClear) {
         std::string(bytes.begin(), bytes.begin() + 32),
     };
     for (const std::string& form : forms) EXPECT_EQ(file.find(form), std::string::npos) << form;
-    EXPECT_NE(file.find(kind.addressInKeyFile(kind.first.address)), std::string::npos) << "the address is public";
+    EXPECT_NE(file.find(kind.first.address), std::string::npos) << "the address is public";
 }
 
 // When start-up cannot make the key folder there is no key store: every
