@@ -1,6 +1,7 @@
 #pragma once
 // The factory through which the key-file codec, the key store and its cache
 // make keys and accounts without knowing the chain. Implementations carry no state.
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -22,6 +23,20 @@ public:
     [[nodiscard]] virtual Result<KeyPtr> NewKey(crypto::RandomSource& random) const = 0;
     // No address, empty URL: returned beside errors.
     [[nodiscard]] virtual AccountPtr NewNullAccount() const = 0;
+};
+
+// The account makers, the same for every kind: a fresh AccountT, given its
+// address and key file, or left without them. A kind's adapter derives from
+// this and makes its keys.
+template <class AccountT>
+class AccountMaker : public IChainAdapter {
+public:
+    [[nodiscard]] AccountPtr NewAccount(std::string_view address, const URL& url) const final {
+        auto account = std::make_shared<AccountT>();
+        account->Init(address, url);
+        return account;
+    }
+    [[nodiscard]] AccountPtr NewNullAccount() const final { return std::make_shared<AccountT>(); }
 };
 
 }  // namespace mistrova::accounts

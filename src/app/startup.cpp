@@ -7,15 +7,14 @@
 #include <memory>
 
 #include "base/fs.h"
+#include "chainaccounts/chain_kinds.h"
 #include "common/abi.h"
 #include "common/config.h"
 #include "common/msg.h"
 #include "common/res.h"
 #include "common/webfile.h"
 #include "ethchain/eth_chain.h"
-#include "ethchain/init.h"
 #include "serverapi/server_api.h"
-#include "solchain/init.h"
 
 namespace mistrova {
 
@@ -40,8 +39,7 @@ Result<std::string> startWithoutWindow() {
     (void)makePrivateDir(dir);
 
     InitGlobal(dir);
-    ethchain::Init(dir);
-    solchain::Init(dir);
+    chainaccounts::openAccounts(dir);
     GetServer(std::make_shared<EthChain>());
     return dir;
 }

@@ -10,7 +10,6 @@
 #include "ethchain/contract_ops.h"
 #include "ethchain/eth_chain.h"
 #include "ethchain/eth_node.h"
-#include "ethchain/init.h"
 #include "ethchain/tx_builders.h"
 
 namespace mistrova {

@@ -12,7 +12,6 @@
 #include "ethchain/eth_chain.h"
 #include "ethchain/eth_node.h"
 #include "ethchain/ether_units.h"
-#include "ethchain/init.h"
 #include "ethchain/tx_builders.h"
 
 namespace mistrova {

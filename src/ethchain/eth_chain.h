@@ -1,22 +1,13 @@
 #pragma once
 // The chain of the Ethereum family (Ethereum, Polygon, Pharos).
-#include "common/unsupported_chain.h"
+#include "chainaccounts/account_chain.h"
 
 namespace mistrova {
 
-class EthChain : public UnsupportedChain {
+class EthChain : public AccountChain {
 public:
-    std::string CheckNode() override;
-
-    // Accounts: create, list, name, import, export, change password.
-    std::string NewAccount(const std::string& pass, const std::string& walletName) override;
-    std::string GetAccounts() override;
-    std::string ChangeAccountName(const std::string& address, const std::string& name) override;
-    std::string GetAccountName(const std::string& address) override;
-    std::string ImportAccount(const std::string& pa, const std::string& name, const std::string& kk) override;
-    std::string ExportAccount(const std::string& add, const std::string& pa) override;
-    std::string ChangeAccountPass(const std::string& atype, const std::string& address, const std::string& oldPass,
-                                  const std::string& newPass) override;
+    // "ethAddress" decides for all three networks of the family.
+    EthChain() : AccountChain(chainaccounts::ChainKind::Eth, "ethAddress") {}
 
     // Node operations: transfers, balances, fees, transaction lookup.
     std::string Transfer(const std::string& from, const std::string& to, const std::string& value,

@@ -10,7 +10,6 @@
 #include "crypto/secp256k1.h"
 #include "ethchain/account_lookup.h"
 #include "ethchain/eth_chain.h"
-#include "ethchain/init.h"
 
 namespace mistrova {
 namespace {

@@ -7,7 +7,6 @@
 #include "ethchain/account_lookup.h"
 #include "ethchain/eth_chain.h"
 #include "ethchain/ether_units.h"
-#include "ethchain/init.h"
 #include "ethchain/tx_builders.h"
 
 namespace mistrova {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "solchain/init.h"
+#include "chainaccounts/chain_kinds.h"
 
 namespace mistrova::solchain {
 
@@ -15,7 +15,7 @@ Result<tx::Transaction> signTx(const std::string& address, const std::string& au
     }
     if (tx.signatures.empty()) tx.signatures.resize(1);
 
-    auto* ks = keyStore();
+    auto* ks = chainaccounts::accountsOf(chainaccounts::ChainKind::Sol).keyStore();
     if (ks == nullptr) return fail("account is not exists");
     auto signature = ks->SignMessageWithPassphrase(address, auth, *message);
     if (!signature) return fail(signature.error());

@@ -2,23 +2,13 @@
 // The Solana chain. Contract deployment, estimates, message signatures and
 // bytecode files are not offered here: they keep the "not support" answers.
 // Its "contracts" are SPL token mints.
-#include "common/unsupported_chain.h"
+#include "chainaccounts/account_chain.h"
 
 namespace mistrova {
 
-class SolChain : public UnsupportedChain {
+class SolChain : public AccountChain {
 public:
-    std::string CheckNode() override;
-
-    // Accounts: create, list, name, import, export, change password.
-    std::string NewAccount(const std::string& pass, const std::string& walletName) override;
-    std::string GetAccounts() override;
-    std::string ChangeAccountName(const std::string& address, const std::string& name) override;
-    std::string GetAccountName(const std::string& address) override;
-    std::string ImportAccount(const std::string& pa, const std::string& name, const std::string& kk) override;
-    std::string ExportAccount(const std::string& add, const std::string& pa) override;
-    std::string ChangeAccountPass(const std::string& atype, const std::string& address, const std::string& oldPass,
-                                  const std::string& newPass) override;
+    SolChain() : AccountChain(chainaccounts::ChainKind::Sol, "solAddress") {}
 
     // Node operations: SOL transfers, balances, the fee, transaction lookup.
     std::string Transfer(const std::string& from, const std::string& to, const std::string& value,

@@ -15,12 +15,12 @@
 #include "accounts/keystore/key_codec.h"
 #include "accounts/sol/sol_chain_adapter.h"
 #include "crypto/base58.h"
-#include "crypto/ed25519.h"
 #include "solchain/tx/base64.h"
 #include "support/bridge_process.h"
 #include "support/dev_keys.h"
 #include "support/host_answers.h"
 #include "support/http_test_server.h"
+#include "support/sol_keys.h"
 #include "support/temp_dir.h"
 
 namespace mistrova::testing {
@@ -89,17 +89,6 @@ std::map<std::string, std::function<json(const json&)>> solAnswers() {
              return json(crypto::base58Encode(std::span(wire).subspan(1, 64)));
          }},
     };
-}
-
-struct SolPair {
-    std::string secret;
-    std::string address;
-};
-SolPair solPair(std::uint8_t seedByte) {
-    auto key = crypto::ed25519KeyFromSeed(std::vector<std::uint8_t>(32, seedByte));
-    if (!key) throw std::runtime_error(key.error().message);
-    const std::span<const std::uint8_t> all(key->data(), key->size());
-    return {crypto::base58Encode(all), crypto::base58Encode(all.subspan(32))};
 }
 
 enum class Kind { Eth, Sol };

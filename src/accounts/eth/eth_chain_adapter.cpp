@@ -1,6 +1,5 @@
 #include "accounts/eth/eth_chain_adapter.h"
 
-#include "accounts/eth/eth_account.h"
 #include "accounts/eth/eth_key.h"
 
 namespace mistrova::accounts::eth {
@@ -17,19 +16,11 @@ KeyPtr EthChainAdapter::InitKey(const crypto::Uuid& id, PrivateKey&& key) const 
     return std::make_unique<EthKey>(id, std::move(*secp));
 }
 
-AccountPtr EthChainAdapter::NewAccount(std::string_view address, const URL& url) const {
-    auto account = std::make_shared<EthAccount>();
-    account->Init(address, url);
-    return account;
-}
-
 Result<KeyPtr> EthChainAdapter::NewKey(crypto::RandomSource& random) const {
     SecureBytes secret = crypto::generateSecp256k1Secret(random);
     auto key = secp256k1KeyFromBytes(secret.span());
     if (!key) return fail(key.error());
     return NewKeyFromECDSA(std::move(*key));
 }
-
-AccountPtr EthChainAdapter::NewNullAccount() const { return std::make_shared<EthAccount>(); }
 
 }  // namespace mistrova::accounts::eth

@@ -20,11 +20,8 @@ Result<Secp256k1PrivateKey> secp256k1KeyFromBytes(std::span<const std::uint8_t> 
 }
 
 EthKey::EthKey(const crypto::Uuid& id, Secp256k1PrivateKey&& key)
-    : id_(id), address_(crypto::addressFromPublicKey(key.publicKey)), privateKey_(std::move(key)) {}
-
-SecureBytes EthKey::GetByte() const {
-    const auto* key = secp(privateKey_);
-    return key ? key->scalar.clone() : SecureBytes();
+    : KeyBase(id, PrivateKey()), address_(crypto::addressFromPublicKey(key.publicKey)) {
+    privateKey_ = std::move(key);
 }
 
 std::vector<std::uint8_t> EthKey::GetByteAddress() const { return {address_.begin(), address_.end()}; }
@@ -56,10 +53,6 @@ Result<std::vector<std::uint8_t>> EthKey::SignHash(std::span<const std::uint8_t>
     return std::vector<std::uint8_t>(sig->begin(), sig->end());
 }
 
-Result<std::vector<std::uint8_t>> EthKey::SignMessage(std::span<const std::uint8_t>) const {
-    return fail("not support");
-}
-
 Status EthKey::UnmarshalJSON(std::string_view text) {
     auto record = readPlainKeyJson(text);
     if (!record) return fail(record.error());
@@ -75,10 +68,6 @@ Status EthKey::UnmarshalJSON(std::string_view text) {
     address_ = parseAddressLenient(record->address);
     privateKey_ = std::move(*key);
     return {};
-}
-
-void EthKey::ZeroKey() {
-    if (auto* key = std::get_if<Secp256k1PrivateKey>(&privateKey_)) wipe(key->scalar.data(), key->scalar.size());
 }
 
 KeyPtr NewKeyFromECDSA(Secp256k1PrivateKey&& key) {

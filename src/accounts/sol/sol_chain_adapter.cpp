@@ -1,6 +1,5 @@
 #include "accounts/sol/sol_chain_adapter.h"
 
-#include "accounts/sol/sol_account.h"
 #include "accounts/sol/sol_key.h"
 #include "base/diagnostics.h"
 #include "crypto/ed25519.h"
@@ -22,12 +21,6 @@ KeyPtr SolChainAdapter::InitKey(const crypto::Uuid& id, PrivateKey&& key) const 
     return std::make_unique<SolKey>(id, std::move(*ed));
 }
 
-AccountPtr SolChainAdapter::NewAccount(std::string_view address, const URL& url) const {
-    auto account = std::make_shared<SolAccount>();
-    account->Init(address, url);
-    return account;
-}
-
 Result<KeyPtr> SolChainAdapter::NewKey(crypto::RandomSource& random) const {
     SecureBytes seed(32);
     random.fill(seed.span());
@@ -36,7 +29,5 @@ Result<KeyPtr> SolChainAdapter::NewKey(crypto::RandomSource& random) const {
     if (auto ok = validatePrivateKey(key->span()); !ok) return fail(ok.error());
     return KeyPtr(std::make_unique<SolKey>(crypto::newRandomUuid(), Ed25519PrivateKey{std::move(*key)}));
 }
-
-AccountPtr SolChainAdapter::NewNullAccount() const { return std::make_shared<SolAccount>(); }
 
 }  // namespace mistrova::accounts::sol

@@ -36,15 +36,10 @@ Status checkPublicHalf(std::span<const std::uint8_t> key) {
     return {};
 }
 
-SolKey::SolKey(const crypto::Uuid& id, Ed25519PrivateKey&& key) : id_(id) {
+SolKey::SolKey(const crypto::Uuid& id, Ed25519PrivateKey&& key) : KeyBase(id, PrivateKey()) {
     auto pub = publicHalf(key);
     address_.assign(pub.begin(), pub.end());
     privateKey_ = std::move(key);
-}
-
-SecureBytes SolKey::GetByte() const {
-    const auto* key = ed(privateKey_);
-    return key ? key->key.clone() : SecureBytes();
 }
 
 std::string SolKey::GetStringAddress() const {
@@ -74,10 +69,6 @@ Result<SecureString> SolKey::MarshalJSON() const {
     SecureString text(out.dump());
     wipe(out["privatekey"].get_ref<std::string&>());
     return text;
-}
-
-Result<std::vector<std::uint8_t>> SolKey::SignHash(std::span<const std::uint8_t>) const {
-    return fail("not support");
 }
 
 Result<std::vector<std::uint8_t>> SolKey::SignMessage(std::span<const std::uint8_t> message) const {
@@ -112,10 +103,6 @@ Status SolKey::UnmarshalJSON(std::string_view text) {
         diag("address :" + addressText + " != " + crypto::base58Encode(pub));
     }
     return {};
-}
-
-void SolKey::ZeroKey() {
-    if (auto* key = std::get_if<Ed25519PrivateKey>(&privateKey_)) wipe(key->key.data(), key->key.size());
 }
 
 Result<KeyPtr> NewKeyFromBase58(std::string_view text) {

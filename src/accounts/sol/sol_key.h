@@ -2,36 +2,28 @@
 // A decrypted Ed25519 key of Solana.
 #include <array>
 
-#include "accounts/key.h"
+#include "accounts/key_base.h"
 
 namespace mistrova::accounts::sol {
 
-class SolKey final : public Key {
+class SolKey final : public KeyBase {
 public:
     SolKey() = default;
     SolKey(const crypto::Uuid& id, Ed25519PrivateKey&& key);
 
-    [[nodiscard]] SecureBytes GetByte() const override;
     [[nodiscard]] std::vector<std::uint8_t> GetByteAddress() const override { return address_; }
-    [[nodiscard]] std::string GetID() const override { return id_.str(); }
-    [[nodiscard]] const PrivateKey& GetPrivateKey() const override { return privateKey_; }
     // Also writes "sol GetStringAddress:" + the text as a diagnostic line.
     [[nodiscard]] std::string GetStringAddress() const override;
     [[nodiscard]] bool Is(std::string_view address) const override;
     [[nodiscard]] Result<SecureString> MarshalJSON() const override;
-    void SetID(const crypto::Uuid& id) override { id_ = id; }
-    [[nodiscard]] Result<std::vector<std::uint8_t>> SignHash(std::span<const std::uint8_t> hash) const override;
     [[nodiscard]] Result<std::vector<std::uint8_t>> SignMessage(std::span<const std::uint8_t> message) const override;
     [[nodiscard]] Status UnmarshalJSON(std::string_view json) override;
-    void ZeroKey() override;
 
     // Base58 of the stored address bytes (no diagnostic line).
     [[nodiscard]] std::string GetAddress() const;
 
 private:
-    crypto::Uuid id_;
     std::vector<std::uint8_t> address_;  // own copy of the public half
-    PrivateKey privateKey_;              // empty or an Ed25519 key
 };
 
 // 64 bytes whose last 32 decode as a curve point. Errors:
