@@ -13,6 +13,7 @@ std::mutex& sinkMutex() {
     return m;
 }
 
+// Threads: any, under sinkMutex().
 DiagnosticSink& currentSink() {
     static DiagnosticSink sink = diagToStdout;
     return sink;

@@ -20,9 +20,8 @@ void wipe(std::vector<std::uint8_t>& bytes) {
 }
 
 SecureBytes SecureBytes::adopt(std::vector<std::uint8_t>&& data) {
-    SecureBytes out;
-    out.bytes_ = std::move(data);
-    data.clear();
+    SecureBytes out(std::span<const std::uint8_t>(data.data(), data.size()));
+    wipe(data);
     return out;
 }
 
@@ -35,24 +34,23 @@ SecureBytes& SecureBytes::operator=(SecureBytes&& other) noexcept {
     return *this;
 }
 
+// A growth reallocates through the secure allocator, which wipes the old
+// block; a shrink wipes the bytes it drops.
 void SecureBytes::resize(std::size_t size) {
-    if (size <= bytes_.capacity()) {
-        if (size < bytes_.size()) wipe(bytes_.data() + size, bytes_.size() - size);
-        bytes_.resize(size);
-        return;
-    }
-    // Growing reallocates: move into a fresh buffer and wipe the old one.
-    std::vector<std::uint8_t> grown(size);
-    std::copy(bytes_.begin(), bytes_.end(), grown.begin());
-    wipe(bytes_);
-    bytes_ = std::move(grown);
+    if (size < bytes_.size()) wipe(bytes_.data() + size, bytes_.size() - size);
+    bytes_.resize(size);
+}
+
+void SecureString::wipeText() {
+    if (text_.capacity() != 0) wipe(text_.data(), text_.capacity());
+    text_.clear();
 }
 
 SecureString& SecureString::operator=(SecureString&& other) noexcept {
     if (this != &other) {
-        wipe(text_);
+        wipeText();
         text_ = std::move(other.text_);
-        other.text_.clear();
+        other.wipeText();
     }
     return *this;
 }

@@ -1,10 +1,15 @@
 #pragma once
 // Byte and text buffers for secrets: wiped when they go out of scope, on
-// every path, and never copied implicitly.
+// every path, and never copied implicitly. Their storage comes from the
+// secure allocator, so a growth or a move leaves no copy in freed memory and
+// the pages are kept out of swap and core dumps.
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "base/secure_allocator.h"
 
 namespace mistrova {
 
@@ -13,12 +18,15 @@ void wipe(void* data, std::size_t size);
 void wipe(std::string& text);
 void wipe(std::vector<std::uint8_t>& bytes);
 
+using SecureByteVector = std::vector<std::uint8_t, SecureAllocator<std::uint8_t>>;
+using SecureText = std::basic_string<char, std::char_traits<char>, SecureAllocator<char>>;
+
 class SecureBytes {
 public:
     SecureBytes() = default;
     explicit SecureBytes(std::size_t size) : bytes_(size) {}
     explicit SecureBytes(std::span<const std::uint8_t> data) : bytes_(data.begin(), data.end()) {}
-    // Takes ownership; the source vector is left empty.
+    // Copies into secure storage and wipes the source, which is left empty.
     static SecureBytes adopt(std::vector<std::uint8_t>&& data);
     ~SecureBytes() { clear(); }
 
@@ -28,7 +36,10 @@ public:
     SecureBytes& operator=(SecureBytes&& other) noexcept;
 
     [[nodiscard]] SecureBytes clone() const { return SecureBytes(span()); }
-    void clear() { wipe(bytes_); bytes_.clear(); }
+    void clear() {
+        wipe(bytes_.data(), bytes_.capacity());
+        bytes_.clear();
+    }
     void resize(std::size_t size);
 
     std::uint8_t* data() { return bytes_.data(); }
@@ -41,27 +52,30 @@ public:
     std::span<const std::uint8_t> span() const { return bytes_; }
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    SecureByteVector bytes_;
 };
 
-// A text secret (a password) wiped on destruction.
+// A text secret (a password) wiped on destruction. The text it is made from
+// is wiped once copied in.
 class SecureString {
 public:
     SecureString() = default;
-    explicit SecureString(std::string text) : text_(std::move(text)) {}
-    ~SecureString() { wipe(text_); }
+    explicit SecureString(std::string text) : text_(text.data(), text.size()) { wipe(text); }
+    ~SecureString() { wipeText(); }
     SecureString(const SecureString&) = delete;
     SecureString& operator=(const SecureString&) = delete;
-    SecureString(SecureString&& other) noexcept : text_(std::move(other.text_)) { other.text_.clear(); }
+    SecureString(SecureString&& other) noexcept : text_(std::move(other.text_)) { other.wipeText(); }
     SecureString& operator=(SecureString&& other) noexcept;
 
-    const std::string& str() const { return text_; }
+    std::string_view str() const { return text_; }
     std::span<const std::uint8_t> bytes() const {
         return {reinterpret_cast<const std::uint8_t*>(text_.data()), text_.size()};
     }
 
 private:
-    std::string text_;
+    // Short texts live inside the object rather than in allocated pages.
+    void wipeText();
+    SecureText text_;
 };
 
 }  // namespace mistrova

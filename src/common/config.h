@@ -9,6 +9,9 @@
 
 namespace mistrova {
 
+// Threads: set at start-up before the call worker starts; after that only
+// bound calls, which run one at a time on the call worker, read or change
+// them (settings saved, the network switched, a node client replaced).
 extern std::string G_DataDir;                       // home + "/data/"
 extern std::map<std::string, std::string> G_Config;  // ascending key order
 extern int G_NetType;                               // 0 Eth, 1 Polygon, 2 Solana, 3 Pharos, 255 other
@@ -20,6 +23,7 @@ inline constexpr int kNetSolana = 2;
 inline constexpr int kNetPharos = 3;
 inline constexpr int kNetOther = 255;
 
+// Threads: as the settings above (replaced by bound calls on the call worker).
 extern std::shared_ptr<JsonRpcClient> g_Etherclient;
 extern std::shared_ptr<JsonRpcClient> g_SolClient;
 

@@ -27,7 +27,7 @@ struct TempFile {
     }
 };
 
-Status writeAll(int fd, const std::string& text) {
+Status writeAll(int fd, std::string_view text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -38,7 +38,7 @@ Status writeAll(int fd, const std::string& text) {
     return {};
 }
 
-Status finishAndRename(TempFile& temp, const std::string& text, const std::string& target) {
+Status finishAndRename(TempFile& temp, std::string_view text, const std::string& target) {
     if (auto written = writeAll(temp.fd, text); !written) return written;
     if (::fsync(temp.fd) != 0) return fail(errnoText("flush export file"));
     const int fd = temp.fd;

@@ -7,6 +7,8 @@
 namespace mistrova {
 
 // language code -> message code -> text
+// Threads: filled at start-up, before the call worker starts; read-only after
+// that, so any thread may read it.
 extern std::map<std::string, std::map<std::uint64_t, std::string>> G_Msg;
 
 void InitMsg();

@@ -6,6 +6,8 @@
 namespace mistrova {
 
 using LabelTable = std::map<std::string, std::string>;  // element id -> text, ascending
+// Threads: filled at start-up, before the call worker starts; read-only after
+// that, so any thread may read it.
 extern std::map<std::string, std::map<std::string, LabelTable>> G_Res;
 void InitRes();
 

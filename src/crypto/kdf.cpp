@@ -32,6 +32,7 @@ Status checkDerivedLength(std::uint64_t dklen) {
     return {};
 }
 
+// Threads: any (atomic); a test switch for the reference implementation.
 std::atomic<bool> g_libsodiumScrypt{false};
 
 // PBKDF2-HMAC-SHA256 into out, for any output length scrypt needs (its

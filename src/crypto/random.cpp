@@ -31,6 +31,7 @@ void ensureSodium() {
     (void)ready;
 }
 
+// Threads: any; the source keeps no state of its own between fills.
 RandomSource& systemRandom() {
     static SystemRandom source;
     return source;

@@ -21,6 +21,7 @@ std::mutex& guard() {
     return mutex;
 }
 
+// Threads: any, under guard().
 std::map<Key, SentNonce>& kept() {
     static std::map<Key, SentNonce> sent;
     return sent;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/hex.h"
+#include "base/wipe_on_exit.h"
 #include "common/json_text.h"
 #include "common/msg.h"
 #include "crypto/eip55.h"
@@ -28,10 +29,7 @@ struct Members : std::map<std::string, std::string> {
 // A JSON object whose members are all strings; a missing member reads as "".
 Result<Members> decodeStringObject(const std::string& text) {
     nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    struct Wiped {
-        nlohmann::json& value;
-        ~Wiped() { wipeJsonStrings(value); }
-    } wiped{value};
+    const WipeOnExit wiped([&value] { wipeJsonStrings(value); });
     if (value.is_discarded()) return fail("invalid character in JSON text");
     if (!value.is_object()) return fail("JSON value is not an object of texts");
     Members members;

@@ -42,6 +42,8 @@ public:
 };
 
 // The one shared instance; its chain is set at start and by DoChangeNet.
+// Threads: the start-up thread before the call worker starts, then the call
+// worker only (DoChangeNet is a bound call).
 extern ServerAPI server;
 
 ServerAPI& GetServer(std::shared_ptr<Bchain> chain);

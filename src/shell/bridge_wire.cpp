@@ -7,6 +7,7 @@
 #include "base/embedded.h"
 #include "base/guarded_json.h"
 #include "base/hex.h"
+#include "base/wipe_on_exit.h"
 #include "common/json_text.h"
 #include "crypto/random.h"
 
@@ -54,10 +55,7 @@ Result<PageCall> parsePageRequest(std::string_view text, const std::string& toke
     nlohmann::json request = nlohmann::json::parse(text, nullptr, false);
     // The argument text may hold a password or a key: the parsed copy is
     // wiped whatever the outcome; the call's own copy is wiped after the call.
-    struct Wiped {
-        nlohmann::json& request;
-        ~Wiped() { wipeJsonStrings(request); }
-    } wiped{request};
+    const WipeOnExit wiped([&request] { wipeJsonStrings(request); });
     if (request.is_discarded() || !request.is_object()) return fail("page request is not a JSON object");
     const auto id = request.find("id");
     const auto name = request.find("name");

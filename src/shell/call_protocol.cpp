@@ -6,6 +6,7 @@
 #include "base/diagnostics.h"
 #include "base/guarded_json.h"
 #include "base/secure_bytes.h"
+#include "base/wipe_on_exit.h"
 #include "common/json_text.h"
 
 namespace mistrova {
@@ -35,26 +36,18 @@ CallAnswer reject(const std::string& text) {
     return CallAnswer{1, dumpJson(nlohmann::json(text)), text};
 }
 
-// Arguments carry passwords and private keys: every decoded copy is wiped on
-// every way out, the parsed array and the texts handed on alike.
-struct WipedOnExit {
-    nlohmann::json& args;
-    std::vector<std::string>& texts;
-    bool keepTexts = false;
-    ~WipedOnExit() {
-        wipeJsonStrings(args);
-        if (keepTexts) return;
-        for (auto& text : texts) wipe(text);
-    }
-};
-
 }  // namespace
 
 Result<std::vector<std::string>> decodeCallArguments(std::string_view argsJson,
                                                      std::size_t paramCount) {
+    // Arguments carry passwords and private keys: every decoded copy is
+    // wiped on every way out; the texts only unless they are handed on.
     nlohmann::json args;
     std::vector<std::string> texts;
-    WipedOnExit wiper{args, texts};
+    const WipeOnExit argsWiped([&args] { wipeJsonStrings(args); });
+    WipeOnExit textsWiped([&texts] {
+        for (auto& text : texts) wipe(text);
+    });
     // The parsed value is walked recursively (wiped, copied): a text nested
     // a hundred thousand deep would exhaust the stack. An argument list is
     // one level deep.
@@ -82,7 +75,7 @@ Result<std::vector<std::string>> decodeCallArguments(std::string_view argsJson,
             return fail("json: cannot decode " + jsonTypeName(arg) + " as a text argument");
         }
     }
-    wiper.keepTexts = true;
+    textsWiped.handedOn();
     return texts;
 }
 
