@@ -20,7 +20,7 @@ Result<accounts::KeyPtr> decryptAccountKey(accounts::keystore::KeyStore* ks, con
     const accounts::AccountPtr account = signingKeyFile(ks, add);
     if (!account) {
         diag("can not find account:" + add);
-        return fail(GetMsgByCode(10));
+        return fail(GetMsgByCode(MsgCode::AddressKeyMismatch));
     }
     auto keyJson = accounts::keystore::readWholeFile(account->GetUrl().Path);
     if (!keyJson) return fail(keyJson.error());
@@ -28,19 +28,19 @@ Result<accounts::KeyPtr> decryptAccountKey(accounts::keystore::KeyStore* ks, con
     if (!key) return fail(key.error());
     if ((*key)->GetStringAddress() != add) {
         (*key)->ZeroKey();
-        return fail(GetMsgByCode(10));
+        return fail(GetMsgByCode(MsgCode::AddressKeyMismatch));
     }
     return key;
 }
 
 std::string changeAccountPassword(accounts::keystore::KeyStore* ks, const std::string& address,
                                   const std::string& oldPass, const std::string& newPass) {
-    if (ks == nullptr) return GetResult(1, noKeyStoreText());
-    if (ks->KeyFilesOf(address).empty()) return GetResult(43);
+    if (ks == nullptr) return GetResult(MsgCode::Failed, noKeyStoreText());
+    if (ks->KeyFilesOf(address).empty()) return GetResult(MsgCode::AccountNotExist);
     if (auto changed = ks->ChangePassword(address, oldPass, newPass); !changed) {
-        return GetResult(1, changed.error().message);
+        return GetResult(MsgCode::Failed, changed.error().message);
     }
-    return GetResult(0);
+    return GetResult(MsgCode::Success);
 }
 
 }  // namespace mistrova

@@ -23,7 +23,7 @@ namespace mistrova {
 [[nodiscard]] accounts::AccountPtr signingKeyFile(accounts::keystore::KeyStore* ks, const std::string& add);
 
 // Decrypts the signing key file of the address. Errors: noKeyStoreText();
-// the text of code 10 for an unknown address (also written as "can not find
+// the text of AddressKeyMismatch for an unknown address (also written as "can not find
 // account:" + add) or a file holding another address; the key store's own
 // read or decryption error (a wrong password). The caller wipes the key.
 [[nodiscard]] Result<accounts::KeyPtr> decryptAccountKey(accounts::keystore::KeyStore* ks, const std::string& add,
@@ -31,8 +31,8 @@ namespace mistrova {
 
 // Re-encrypts every key file of the address under a new password
 // (KeyStore::ChangePassword): success only when the old password opens none
-// of them any more. Answers the envelope: code 0, 43 for an address it does
-// not hold, 1 with the reason otherwise (nothing changed, except when a file
+// of them any more. Answers the envelope: Success, AccountNotExist for an
+// address it does not hold, Failed with the reason otherwise (nothing changed, except when a file
 // could not be renamed into place: the reason then names each file's password).
 [[nodiscard]] std::string changeAccountPassword(accounts::keystore::KeyStore* ks, const std::string& address,
                                                 const std::string& oldPass, const std::string& newPass);

@@ -33,24 +33,24 @@ std::map<std::string, std::string> readAllNames() {
 
 std::string nameNewAccount(const std::string& address, const std::string& name) {
     auto db = Db::open(settingsDbPath());
-    if (!db) return GetResult(3, db.error().message);
+    if (!db) return GetResult(MsgCode::AccountCreatedNameNotWritten, db.error().message);
     if (IsExist(*db, name)) {
         diag("name has existed");
-        return GetResult(4);
+        return GetResult(MsgCode::AccountCreatedNameTaken);
     }
     if (auto put = db->put(address, name); !put) {
         diag("put name err");
-        return GetResult(3, put.error().message);
+        return GetResult(MsgCode::AccountCreatedNameNotWritten, put.error().message);
     }
-    return GetResult(0);
+    return GetResult(MsgCode::Success);
 }
 
 std::string newNamedAccount(accounts::keystore::KeyStore* ks, const std::string& pass, const std::string& walletName) {
-    if (ks == nullptr) return GetResult(2, noKeyStoreText());
+    if (ks == nullptr) return GetResult(MsgCode::AccountCreationFailed, noKeyStoreText());
     auto account = ks->NewAccount(pass);
     if (!account) {
         diag("failed to generate new account");
-        return GetResult(2, account.error().message);
+        return GetResult(MsgCode::AccountCreationFailed, account.error().message);
     }
     return nameNewAccount((*account)->GetAddress(), walletName);
 }
@@ -77,13 +77,13 @@ std::string accountsList(const std::string& type, const std::vector<accounts::Ac
 
 std::string changeAccountName(const std::string& address, const std::string& name) {
     if (isReservedSettingsKey(address)) {
-        return GetResult(5, "\"" + address + "\" is not an account address");
+        return GetResult(MsgCode::DatabaseWriteFailed, "\"" + address + "\" is not an account address");
     }
     auto db = Db::open(settingsDbPath());
-    if (!db) return GetResult(5, db.error().message);
-    if (IsExist(*db, name)) return GetResult(6);
-    if (auto put = db->put(address, name); !put) return GetResult(5, put.error().message);
-    return GetResult(0);
+    if (!db) return GetResult(MsgCode::DatabaseWriteFailed, db.error().message);
+    if (IsExist(*db, name)) return GetResult(MsgCode::NameExists);
+    if (auto put = db->put(address, name); !put) return GetResult(MsgCode::DatabaseWriteFailed, put.error().message);
+    return GetResult(MsgCode::Success);
 }
 
 std::string getAccountName(const std::string& address) {

@@ -15,13 +15,14 @@ class KeyStore;
 namespace mistrova {
 
 // Gives an account that was just created or imported its name. Answers the
-// operation's envelope: code 0, code 4 when the name is taken, code 3 when
-// the database cannot be opened or written. The account stays either way.
+// operation's envelope: Success, AccountCreatedNameTaken when the name is
+// taken, AccountCreatedNameNotWritten when the database cannot be opened or
+// written. The account stays either way.
 [[nodiscard]] std::string nameNewAccount(const std::string& address, const std::string& name);
 
 // Creates an account in ks under the password (taken as given; the page
 // applies its own rules) and names it: the envelope of nameNewAccount, or
-// code 2 when no key store exists or the key cannot be made and stored.
+// AccountCreationFailed when no key store exists or the key cannot be made and stored.
 [[nodiscard]] std::string newNamedAccount(accounts::keystore::KeyStore* ks, const std::string& pass,
                                           const std::string& walletName);
 
@@ -30,8 +31,8 @@ namespace mistrova {
 // image data URL (common/address_qr.h). The empty text for no accounts.
 [[nodiscard]] std::string accountsList(const std::string& type, const std::vector<accounts::AccountPtr>& accounts);
 
-// The envelope of a rename: code 0, 6 when the name is taken (also by this
-// very account), 5 when the database cannot be opened or written or the
+// The envelope of a rename: Success, NameExists when the name is taken (also
+// by this very account), DatabaseWriteFailed when the database cannot be opened or written or the
 // address is a key the settings database keeps for its own records.
 [[nodiscard]] std::string changeAccountName(const std::string& address, const std::string& name);
 

@@ -106,7 +106,7 @@ std::string GetConfig(const std::string& configs) {
 
 std::string DoConfig(const std::string& configs) {
     // Answered in the language current before this call, even when it changes "language".
-    const std::string answer = GetResult(0);
+    const std::string answer = GetResult(MsgCode::Success);
 
     // Settings that could not be stored are not taken either, and the page
     // hears so: answering success would lose them silently at the next start
@@ -114,7 +114,7 @@ std::string DoConfig(const std::string& configs) {
     auto db = Db::open(settingsDbPath());
     if (!db) {
         diag("open db error:" + db.error().message);
-        return GetResult(18, db.error().message);
+        return GetResult(MsgCode::DatabaseOpenFailed, db.error().message);
     }
     // The stored record is the newest word on the keys this call does not
     // name: another copy of the program may have saved since we read it, or
@@ -122,7 +122,7 @@ std::string DoConfig(const std::string& configs) {
     auto merged = G_Config;
     if (auto stored = mergeStoredSettings(*db, merged); !stored) {
         diag("read config error:" + stored.error().message);
-        return GetResult(18, stored.error().message);
+        return GetResult(MsgCode::DatabaseOpenFailed, stored.error().message);
     }
     nlohmann::json incoming = nlohmann::json::parse(configs, nullptr, false);
     std::map<std::string, std::string> saved;
@@ -137,7 +137,7 @@ std::string DoConfig(const std::string& configs) {
     unpinSavedNodes(*db, saved, batch);
     if (auto written = db->write(batch); !written) {
         diag("write config error:" + written.error().message);
-        return GetResult(5, written.error().message);
+        return GetResult(MsgCode::DatabaseWriteFailed, written.error().message);
     }
     G_Config = std::move(merged);
     g_Etherclient.reset();

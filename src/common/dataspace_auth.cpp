@@ -9,9 +9,6 @@ namespace mistrova::dataspace {
 
 namespace {
 
-constexpr std::uint64_t kNotInitialised = 38;
-constexpr std::uint64_t kPasswordError = 40;
-
 bool isMarker(const SecureBytes& plain) {
     return std::equal(plain.span().begin(), plain.span().end(), kMarkerText.begin(), kMarkerText.end(),
                       [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
@@ -24,13 +21,13 @@ Status checkDataSpaceAuth(const std::string& auth) {
     if (!db) return fail(db.error());
     auto marker = db->get(std::string(kMarkerKey));
     if (!marker) return fail(marker.error());
-    if (!marker->has_value() || (*marker)->empty()) return fail(GetMsgByCode(kNotInitialised));
+    if (!marker->has_value() || (*marker)->empty()) return fail(GetMsgByCode(MsgCode::DataSpaceNotInitialised));
 
     auto record = accounts::cryptoJsonFromText(**marker);
     if (!record) return fail(record.error());
     // Any failure to decrypt means this password does not open the space.
     auto plain = accounts::keystore::DecryptDataV3(*record, auth);
-    if (!plain || !isMarker(*plain)) return fail(GetMsgByCode(kPasswordError));
+    if (!plain || !isMarker(*plain)) return fail(GetMsgByCode(MsgCode::PasswordError));
     return {};
 }
 

@@ -7,12 +7,6 @@ namespace mistrova {
 
 namespace {
 
-constexpr std::uint64_t kOk = 0;
-constexpr std::uint64_t kFailed = 1;
-constexpr std::uint64_t kWriteFailed = 5;
-constexpr std::uint64_t kInitialised = 37;
-constexpr std::uint64_t kNotInitialised = 38;
-
 std::span<const std::uint8_t> markerBytes() {
     return {reinterpret_cast<const std::uint8_t*>(dataspace::kMarkerText.data()), dataspace::kMarkerText.size()};
 }
@@ -21,27 +15,27 @@ std::span<const std::uint8_t> markerBytes() {
 
 std::string DoCheckDataSpace() {
     auto db = dataspace::openStore();
-    if (!db) return GetResult(kFailed, db.error().message);
+    if (!db) return GetResult(MsgCode::Failed, db.error().message);
     auto marker = db->get(std::string(dataspace::kMarkerKey));
-    if (!marker) return GetResult(kFailed, marker.error().message);
+    if (!marker) return GetResult(MsgCode::Failed, marker.error().message);
     const bool initialised = marker->has_value() && !(*marker)->empty();
-    return GetResult(initialised ? kInitialised : kNotInitialised);
+    return GetResult(initialised ? MsgCode::DataSpaceInitialised : MsgCode::DataSpaceNotInitialised);
 }
 
 // The operation sets no rule on the password; the page asks for at least 8 characters.
 std::string DoInitDataSpace(const std::string& auth) {
     auto db = dataspace::openStore();
-    if (!db) return GetResult(kFailed, db.error().message);
+    if (!db) return GetResult(MsgCode::Failed, db.error().message);
     auto marker = db->get(std::string(dataspace::kMarkerKey));
-    if (!marker) return GetResult(kFailed, marker.error().message);
-    if (marker->has_value() && !(*marker)->empty()) return GetResult(kInitialised);
+    if (!marker) return GetResult(MsgCode::Failed, marker.error().message);
+    if (marker->has_value() && !(*marker)->empty()) return GetResult(MsgCode::DataSpaceInitialised);
 
     auto sealed = dataspace::sealRecord(markerBytes(), auth);
-    if (!sealed) return GetResult(kFailed, sealed.error().message);
+    if (!sealed) return GetResult(MsgCode::Failed, sealed.error().message);
     if (auto written = db->put(std::string(dataspace::kMarkerKey), *sealed); !written) {
-        return GetResult(kWriteFailed, written.error().message);
+        return GetResult(MsgCode::DatabaseWriteFailed, written.error().message);
     }
-    return GetResult(kOk);
+    return GetResult(MsgCode::Success);
 }
 
 }  // namespace mistrova

@@ -21,10 +21,6 @@ namespace mistrova {
 
 namespace {
 
-constexpr std::uint64_t kOk = 0;
-constexpr std::uint64_t kFailed = 1;
-constexpr std::uint64_t kWriteFailed = 5;
-
 // Threads that re-encrypt at once: the machine's two cores.
 constexpr std::size_t kWorkers = 2;
 
@@ -95,14 +91,16 @@ Result<Db::Batch> reencryptAll(const Db& db, const std::string& oldpass, const s
 
 std::string DoChangeSpacePass(const std::string& oldpass, const std::string& newpass) {
     if (auto checked = dataspace::checkDataSpaceAuth(oldpass); !checked) {
-        return GetResult(kFailed, checked.error().message);
+        return GetResult(MsgCode::Failed, checked.error().message);
     }
     auto db = dataspace::openStore();
-    if (!db) return GetResult(kFailed, db.error().message);
+    if (!db) return GetResult(MsgCode::Failed, db.error().message);
     auto batch = reencryptAll(*db, oldpass, newpass);
-    if (!batch) return GetResult(kFailed, batch.error().message);
-    if (auto written = db->write(*batch); !written) return GetResult(kWriteFailed, written.error().message);
-    return GetResult(kOk);
+    if (!batch) return GetResult(MsgCode::Failed, batch.error().message);
+    if (auto written = db->write(*batch); !written) {
+        return GetResult(MsgCode::DatabaseWriteFailed, written.error().message);
+    }
+    return GetResult(MsgCode::Success);
 }
 
 }  // namespace mistrova

@@ -36,8 +36,9 @@ inline constexpr std::string_view kMask = "**********";
 [[nodiscard]] Result<SecureBytes> openRecord(std::string_view recordText, std::string_view password);
 
 // Passes when the space is initialised and the password opens the marker.
-// Errors: the store's, "not initialised" (message 38), a marker that does not
-// parse, "Password Error" (message 40). Opens and closes the store itself.
+// Errors: the store's, the text of DataSpaceNotInitialised, a marker that
+// does not parse, the text of PasswordError. Opens and closes the store
+// itself.
 [[nodiscard]] Status checkDataSpaceAuth(const std::string& auth);
 
 // A reserved name is refused by the operations that would overwrite or remove the marker.

@@ -55,7 +55,7 @@ Status finishAndRename(TempFile& temp, std::string_view text, const std::string&
 std::string writeExportFile(const std::string& dir, const std::string& name, const SecureString& text) {
     if (auto made = makePrivateDir(dir); !made) {
         diag("can not open file in export:" + made.error().message);
-        return GetResult(11, made.error().message);
+        return GetResult(MsgCode::ExportFileOpenFailed, made.error().message);
     }
     TempFile temp;
     std::string pattern = dir + "." + name + ".tmpXXXXXX";
@@ -63,11 +63,13 @@ std::string writeExportFile(const std::string& dir, const std::string& name, con
     if (temp.fd < 0) {
         const std::string err = errnoText("open export file");
         diag("can not open file in export:" + err);
-        return GetResult(11, err);
+        return GetResult(MsgCode::ExportFileOpenFailed, err);
     }
     temp.path = pattern;
-    if (auto done = finishAndRename(temp, text.str(), dir + name); !done) return GetResult(1, done.error().message);
-    return GetResult(0);
+    if (auto done = finishAndRename(temp, text.str(), dir + name); !done) {
+        return GetResult(MsgCode::Failed, done.error().message);
+    }
+    return GetResult(MsgCode::Success);
 }
 
 }  // namespace mistrova

@@ -11,9 +11,9 @@ namespace mistrova {
 // folder is flushed after the rename. A shorter key never leaves characters
 // of an older one behind, and a failed write never leaves a partial key
 // under the target name. name must already be a vetted address text.
-// Answers the envelope: code 0 (the file holds the key), code 11 when the
-// folder or the file cannot be made ("can not open file in export:" is
-// written), code 1 with the reason when writing or renaming fails.
+// Answers the envelope: Success (the file holds the key),
+// ExportFileOpenFailed when the folder or the file cannot be made ("can not
+// open file in export:" is written), Failed with the reason when writing or renaming fails.
 [[nodiscard]] std::string writeExportFile(const std::string& dir, const std::string& name, const SecureString& text);
 
 }  // namespace mistrova

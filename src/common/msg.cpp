@@ -51,9 +51,11 @@ std::string GetResult(std::uint64_t code, const std::string& addMsg) {
     return envelope(code, msg);
 }
 
-std::string DataResult(const std::string& data) { return envelope(0, data); }
+std::string GetResult(MsgCode code, const std::string& addMsg) { return GetResult(codeNumber(code), addMsg); }
 
-std::string RawResult(std::uint64_t code, const std::string& msg) { return envelope(code, msg); }
+std::string DataResult(const std::string& data) { return envelope(codeNumber(MsgCode::Success), data); }
+
+std::string RawResult(MsgCode code, const std::string& msg) { return envelope(codeNumber(code), msg); }
 
 std::string GetMsg(const std::string& code) {
     // An optional sign, then base-10 digits filling the whole text; anything
@@ -70,12 +72,14 @@ std::string GetMsg(const std::string& code) {
     std::string msg;
     if (!whole) {
         // Out of range of a 64-bit integer counts as not a number, like any other text.
-        msg = lookup(0);
+        msg = lookup(codeNumber(MsgCode::Success));
     } else if (!(negative && number != 0)) {
         msg = lookup(number);
     }
     return msg.empty() ? "null" : msg;
 }
+
+std::string GetMsgByCode(MsgCode code) { return lookup(codeNumber(code)); }
 
 std::string GetMsgByCode(std::uint64_t code) { return lookup(code); }
 

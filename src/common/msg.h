@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "common/msg_code.h"
+
 namespace mistrova {
 
 // language code -> message code -> text
@@ -16,15 +18,22 @@ void InitMsg();
 // The setting "language", or "zh-CN" when it is missing or empty.
 [[nodiscard]] std::string currentLanguage();
 
-// {"Code":code,"Msg":text[":"addMsg]} in the current language; "null" for an unknown code.
+// {"Code":code,"Msg":text[":"addMsg]} in the current language.
+[[nodiscard]] std::string GetResult(MsgCode code, const std::string& addMsg = "");
+// The old form taking a bare number ("null" text for a number the catalogue
+// lacks); kept only for the account files still written with numbers, and
+// removed once they name their codes.
 [[nodiscard]] std::string GetResult(std::uint64_t code, const std::string& addMsg = "");
-// An envelope of code 0 whose Msg is the data itself.
+// A Success envelope whose Msg is the data itself.
 [[nodiscard]] std::string DataResult(const std::string& data);
 // An envelope whose Msg is a failure's own text, with no catalogue text in front.
-[[nodiscard]] std::string RawResult(std::uint64_t code, const std::string& msg);
+[[nodiscard]] std::string RawResult(MsgCode code, const std::string& msg);
 // The bare text of a code written in decimal; non-numbers count as 0.
 [[nodiscard]] std::string GetMsg(const std::string& code);
-// The bare text, or an empty text for an unknown code.
+// The bare text of a code.
+[[nodiscard]] std::string GetMsgByCode(MsgCode code);
+// The old form taking a bare number (empty text for a number the catalogue
+// lacks), kept like GetResult's until the account files name their codes.
 [[nodiscard]] std::string GetMsgByCode(std::uint64_t code);
 
 // The detail of chain operations that are not available on a chain.

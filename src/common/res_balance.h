@@ -3,7 +3,7 @@
 
 namespace mistrova {
 
-// The balance answer of every chain: an envelope of code 0 whose Msg is
+// The balance answer of every chain: a Success envelope whose Msg is
 // {"Address": address as given, "Balance": decimal text in display units}.
 [[nodiscard]] std::string balanceResult(const std::string& address, const std::string& balance);
 // As above with "ChainId": the chain id (decimal text) the node serves, so

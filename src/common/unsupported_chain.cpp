@@ -4,7 +4,7 @@
 
 namespace mistrova {
 
-std::string UnsupportedChain::notSupported() { return GetResult(1, kNotSupport); }
+std::string UnsupportedChain::notSupported() { return GetResult(MsgCode::Failed, kNotSupport); }
 
 std::string UnsupportedChain::ChangeAccountName(const std::string&, const std::string&) { return notSupported(); }
 std::string UnsupportedChain::ChangeAccountPass(const std::string&, const std::string&, const std::string&, const std::string&) { return notSupported(); }

@@ -1,5 +1,5 @@
 #pragma once
-// A chain on which every operation answers code 1 with "not support".
+// A chain on which every operation answers Failed with "not support".
 // Chains derive from it and override what they offer; what they do not
 // offer keeps this clear failure.
 #include "common/bchain.h"

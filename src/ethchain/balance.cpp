@@ -24,17 +24,17 @@ std::string nowMillis() {
 
 std::string EthChain::GetBalance(const std::string& add) {
     auto client = GetEthConnection();
-    if (!client) return GetResult(12);
+    if (!client) return GetResult(MsgCode::NodeConnectFailed);
     diag("start: " + nowMillis());
     ethchain::EthNode node(client);
     const auto deadline = ethchain::Deadline::after(G_Timeout);
     auto wei = node.balanceAt(accounts::eth::parseAddressLenient(add), deadline);
     diag("end  : " + nowMillis());
-    if (!wei) return GetResult(17, wei.error().message);
+    if (!wei) return GetResult(MsgCode::BalanceFailed, wei.error().message);
     // A balance of another chain than the one the network pinned would be
     // shown under this network's name: refuse it like a send.
     auto chain = ethchain::pinnedChainId(node, deadline);
-    if (!chain) return GetResult(17, chain.error().message);
+    if (!chain) return GetResult(MsgCode::BalanceFailed, chain.error().message);
     return balanceResult(add, ethchain::weiToether(*wei), chain->str());
 }
 

@@ -5,6 +5,7 @@
 #include "base/hex.h"
 #include "common/config.h"
 #include "common/contracts/contract_files.h"
+#include "common/failure.h"
 #include "common/msg.h"
 #include "ethchain/account_lookup.h"
 #include "ethchain/contract_ops.h"
@@ -18,26 +19,26 @@ namespace {
 // The creation code: the file's bare hexadecimal bytecode (no "0x", no
 // white space, no line end), followed by the encoded constructor arguments
 // when the page sends a constructor with inputs.
-ethchain::Answered<ethtypes::Bytes> creationCode(const std::string& file, const std::string& funcAbi,
-                                                 const std::string& param) {
+Outcome<ethtypes::Bytes> creationCode(const std::string& file, const std::string& funcAbi,
+                                      const std::string& param) {
     auto text = contracts::readContractFile(file);
-    if (!text) return std::unexpected(GetResult(20, text.error().message));
+    if (!text) return refuse(MsgCode::FileOpenError, text.error().message);
     auto code = fromHex(*text);
-    if (!code) return std::unexpected(GetResult(21, code.error().message));
+    if (!code) return refuse(MsgCode::ContractBinDecodeFailed, code.error().message);
     if (funcAbi.empty()) return std::move(*code);
 
     auto parsed = abi::parseContractAbi(funcAbi);
-    if (!parsed) return std::unexpected(GetResult(24, parsed.error().message));
+    if (!parsed) return refuse(MsgCode::AbiArgumentsFailed, parsed.error().message);
     if (!parsed->constructor || parsed->constructor->inputs.empty()) return std::move(*code);
     const abi::Constructor& constructor = *parsed->constructor;
     const auto texts = ethchain::argumentTexts(param);
     if (auto counted = ethchain::checkArgumentCount(constructor.inputs, texts); !counted) {
-        return std::unexpected(GetResult(24, counted.error().message));
+        return refuse(MsgCode::AbiArgumentsFailed, counted.error().message);
     }
     auto values = ethchain::argumentValues(constructor.inputs, *texts, ethchain::AddressReading::Strict);
-    if (!values) return std::unexpected(GetResult(24, values.error().message));
+    if (!values) return refuse(MsgCode::AbiArgumentsFailed, values.error().message);
     auto arguments = constructor.encodeArguments(*values);
-    if (!arguments) return std::unexpected(GetResult(24, arguments.error().message));
+    if (!arguments) return refuse(MsgCode::AbiArgumentsFailed, arguments.error().message);
     code->insert(code->end(), arguments->begin(), arguments->end());
     return std::move(*code);
 }
@@ -49,16 +50,16 @@ struct Deployment {
 
 // The chain information for signing and the node's estimate of the creation
 // (priced at the node's gas price, as the transaction will be).
-ethchain::Answered<Deployment> estimateDeployment(const ethchain::EthNode& node, const std::string& from,
-                                                  const crypto::Address20& sender, const ethtypes::Bytes& code) {
+Outcome<Deployment> estimateDeployment(const ethchain::EthNode& node, const std::string& from,
+                                       const crypto::Address20& sender, const ethtypes::Bytes& code) {
     auto info = ethchain::getChainInfo(node, accounts::eth::parseAddressLenient(from));
-    if (!info) return std::unexpected(GetResult(14, info.error().message));
+    if (!info) return refuse(MsgCode::ChainInfoFailed, info.error().message);
     ethchain::CallMsg msg;
     msg.from = sender;
     msg.data = code;
     msg.gasPrice = info->gasPrice;
     auto gas = node.estimateGas(msg, ethchain::Deadline::none());
-    if (!gas) return std::unexpected(GetResult(22, gas.error().message));
+    if (!gas) return refuse(MsgCode::GasEstimateFailed, gas.error().message);
     return Deployment{*info, *gas};
 }
 
@@ -68,31 +69,31 @@ std::string EthChain::DeployContract(const std::string& from, const std::string&
                                      const std::string& funcAbi, const std::string& param) {
     if (from.empty() || file.empty() || pass.empty()) {
         diag("parameter error");
-        return GetResult(19);
+        return GetResult(MsgCode::ParameterError);
     }
     auto client = GetEthConnection();
     if (!client) {
         diag("can not connect to node:");
-        return GetResult(12);
+        return GetResult(MsgCode::NodeConnectFailed);
     }
     accounts::AccountPtr account = ethchain::findAccount(from);
     if (!account) return "";
     // The file and the arguments are checked before the node is asked anything.
     auto code = creationCode(file, funcAbi, param);
-    if (!code) return code.error();
+    if (!code) return answerOf(code.error());
 
     ethchain::EthNode node(client);
     auto deployment = estimateDeployment(node, from, accounts::eth::parseAddressLenient(account->GetAddress()), *code);
-    if (!deployment) return deployment.error();
+    if (!deployment) return answerOf(deployment.error());
 
     auto tx = ethchain::newDeployTx(deployment->info, deployment->gas, std::move(*code));
     auto signed_ = ethchain::keyStore()->SignTxWithPassphrase(*account, pass, tx, deployment->info.chainId);
     if (!signed_) {
         diag("sign tx err");
-        return RawResult(1, signed_.error().message);
+        return RawResult(MsgCode::Failed, signed_.error().message);
     }
     if (auto sent = ethchain::sendTransaction(node, deployment->info, *signed_); !sent) {
-        return GetResult(15, sent.error().message);
+        return GetResult(MsgCode::SendTransactionFailed, sent.error().message);
     }
     return DataResult("0x" + toHex(signed_->hash()));
 }
@@ -101,21 +102,21 @@ std::string EthChain::DeployEstimate(const std::string& from, const std::string&
                                      const std::string& param) {
     if (from.empty() || conFile.empty()) {
         diag("parameter error");
-        return GetResult(19);
+        return GetResult(MsgCode::ParameterError);
     }
     auto client = GetEthConnection();
     if (!client) {
         diag("can not connect to node:");
-        return GetResult(12);
+        return GetResult(MsgCode::NodeConnectFailed);
     }
     auto code = creationCode(conFile, funcAbi, param);
-    if (!code) return code.error();
+    if (!code) return answerOf(code.error());
 
     // The sender need not be an account of the key store.
     auto deployment = estimateDeployment(ethchain::EthNode(client), from, accounts::eth::parseAddressLenient(from), *code);
-    if (!deployment) return deployment.error();
+    if (!deployment) return answerOf(deployment.error());
     auto fee = ethchain::feeInEther(deployment->info.gasPrice, deployment->gas);
-    if (!fee) return GetResult(22, fee.error().message);
+    if (!fee) return GetResult(MsgCode::GasEstimateFailed, fee.error().message);
     return DataResult(*fee);
 }
 

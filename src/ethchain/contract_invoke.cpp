@@ -6,6 +6,7 @@
 #include "base/hex.h"
 #include "common/amount.h"
 #include "common/config.h"
+#include "common/failure.h"
 #include "common/msg.h"
 #include "ethchain/account_lookup.h"
 #include "ethchain/contract_ops.h"
@@ -27,10 +28,10 @@ bool scaledInput(const std::string& abiFile, const std::string& funcName, const 
 // moved from whole tokens to base units by the token's decimals (read once).
 // Without a count that can be trusted nothing is sent: "5" must never go out
 // as five base units.
-ethchain::Answered<std::vector<std::string>> invocationTexts(const abi::Function& function,
-                                                             std::vector<std::string> texts,
-                                                             const std::string& abiFile, const std::string& from,
-                                                             const crypto::Address20& contract) {
+Outcome<std::vector<std::string>> invocationTexts(const abi::Function& function,
+                                                  std::vector<std::string> texts,
+                                                  const std::string& abiFile, const std::string& from,
+                                                  const crypto::Address20& contract) {
     std::optional<unsigned> decimals;
     for (std::size_t i = 0; i < function.inputs.size(); ++i) {
         const abi::Param& input = function.inputs[i];
@@ -44,7 +45,7 @@ ethchain::Answered<std::vector<std::string>> invocationTexts(const abi::Function
             decimals = *read;
         }
         auto scaled = ToSmall(static_cast<int>(*decimals), texts[i]);
-        if (!scaled) return std::unexpected(GetResult(1, scaled.error().message));
+        if (!scaled) return refuse(MsgCode::Failed, scaled.error().message);
         diag("change:" + *scaled);
         texts[i] = std::move(*scaled);
         diag("complete change");
@@ -66,83 +67,83 @@ Result<std::uint64_t> estimateCall(const ethchain::EthNode& node, const accounts
 
 std::string EthChain::InvokeContract(const std::string& from, const std::string& conAddr, const std::string& abiFile,
                                      const std::string& funcName, const std::string& param, const std::string& pass) {
-    if (from.empty() || pass.empty() || conAddr.empty()) return GetResult(19);
+    if (from.empty() || pass.empty() || conAddr.empty()) return GetResult(MsgCode::ParameterError);
     // The contract a signed call goes to: a typo must not call another address.
     auto contract = accounts::eth::parseAddressStrict(conAddr);
-    if (!contract) return GetResult(19, contract.error().message);
+    if (!contract) return GetResult(MsgCode::ParameterError, contract.error().message);
     auto client = GetEthConnection();
-    if (!client) return GetResult(12);
+    if (!client) return GetResult(MsgCode::NodeConnectFailed);
     accounts::AccountPtr account = ethchain::findAccount(from);
-    if (!account) return GetResult(27, from);
+    if (!account) return GetResult(MsgCode::AccountNotFound, from);
 
     // Everything that can be checked without the node comes first.
     auto contractAbi = ethchain::loadContractAbi(abiFile);
-    if (!contractAbi) return contractAbi.error();
+    if (!contractAbi) return answerOf(contractAbi.error());
     const auto texts = ethchain::argumentTexts(param);
     const abi::Function* function = ethchain::chooseFunction(*contractAbi, funcName, texts ? texts->size() : 0);
-    if (function == nullptr) return GetResult(1);
+    if (function == nullptr) return GetResult(MsgCode::Failed);
     if (auto counted = ethchain::checkArgumentCount(function->inputs, texts); !counted) {
-        return GetResult(24, counted.error().message);
+        return GetResult(MsgCode::AbiArgumentsFailed, counted.error().message);
     }
 
     ethchain::EthNode node(client);
     auto info = ethchain::getChainInfo(node, accounts::eth::parseAddressLenient(from));
-    if (!info) return GetResult(14, info.error().message);
+    if (!info) return GetResult(MsgCode::ChainInfoFailed, info.error().message);
 
     auto scaled = invocationTexts(*function, texts.value_or(std::vector<std::string>{}), abiFile, from, *contract);
-    if (!scaled) return scaled.error();
+    if (!scaled) return answerOf(scaled.error());
     auto values = ethchain::argumentValues(function->inputs, *scaled, ethchain::AddressReading::Strict);
-    if (!values) return GetResult(24, values.error().message);
+    if (!values) return GetResult(MsgCode::AbiArgumentsFailed, values.error().message);
     auto call = function->encodeCall(*values);
-    if (!call) return GetResult(24, call.error().message);
+    if (!call) return GetResult(MsgCode::AbiArgumentsFailed, call.error().message);
 
     auto gas = estimateCall(node, *account, *contract, *call);
-    if (!gas) return GetResult(22, gas.error().message);
+    if (!gas) return GetResult(MsgCode::GasEstimateFailed, gas.error().message);
 
     auto tx = ethchain::newCallContractTx(*info, *gas, *contract, std::move(*call));
     auto signed_ = ethchain::keyStore()->SignTxWithPassphrase(*account, pass, tx, info->chainId);
-    if (!signed_) return GetResult(16, signed_.error().message);
+    if (!signed_) return GetResult(MsgCode::SignTransactionFailed, signed_.error().message);
     if (auto sent = ethchain::sendTransaction(node, *info, *signed_); !sent) {
-        return RawResult(1, sent.error().message);
+        return RawResult(MsgCode::Failed, sent.error().message);
     }
     return DataResult("0x" + toHex(signed_->hash()));
 }
 
 std::string EthChain::InvokeEstimate(const std::string& from, const std::string& conAddr, const std::string& funcAbi,
                                      const std::string& param) {
-    if (from.empty() || conAddr.empty()) return GetResult(19);
+    if (from.empty() || conAddr.empty()) return GetResult(MsgCode::ParameterError);
     auto contract = accounts::eth::parseAddressStrict(conAddr);
-    if (!contract) return GetResult(19, contract.error().message);
+    if (!contract) return GetResult(MsgCode::ParameterError, contract.error().message);
     auto client = GetEthConnection();
-    if (!client) return GetResult(12);
+    if (!client) return GetResult(MsgCode::NodeConnectFailed);
     accounts::AccountPtr account = ethchain::findAccount(from);
-    if (!account) return GetResult(27, from);
+    if (!account) return GetResult(MsgCode::AccountNotFound, from);
 
     // The fee of another call than the one asked for would be a wrong answer:
     // a function ABI that does not parse is refused.
     auto parsed = abi::parseContractAbi(funcAbi);
-    if (!parsed) return GetResult(24, parsed.error().message);
+    if (!parsed) return GetResult(MsgCode::AbiArgumentsFailed, parsed.error().message);
     const auto texts = ethchain::argumentTexts(param);
     ethtypes::Bytes call;
     for (const abi::Function& function : parsed->functions) {
         if (auto counted = ethchain::checkArgumentCount(function.inputs, texts); !counted) {
-            return GetResult(24, counted.error().message);
+            return GetResult(MsgCode::AbiArgumentsFailed, counted.error().message);
         }
         auto values = ethchain::argumentValues(function.inputs, texts.value_or(std::vector<std::string>{}),
                                                ethchain::AddressReading::Strict);
-        if (!values) return GetResult(24, values.error().message);
+        if (!values) return GetResult(MsgCode::AbiArgumentsFailed, values.error().message);
         auto encoded = function.encodeCall(*values);
-        if (!encoded) return GetResult(24, encoded.error().message);
+        if (!encoded) return GetResult(MsgCode::AbiArgumentsFailed, encoded.error().message);
         call = std::move(*encoded);
     }
 
     ethchain::EthNode node(client);
     auto gas = estimateCall(node, *account, *contract, call);
-    if (!gas) return GetResult(22, gas.error().message);
+    if (!gas) return GetResult(MsgCode::GasEstimateFailed, gas.error().message);
     auto price = node.gasPrice(ethchain::Deadline::none());
-    if (!price) return GetResult(14, price.error().message);
+    if (!price) return GetResult(MsgCode::ChainInfoFailed, price.error().message);
     auto fee = ethchain::feeInEther(*price, *gas);
-    if (!fee) return GetResult(14, fee.error().message);
+    if (!fee) return GetResult(MsgCode::ChainInfoFailed, fee.error().message);
     return DataResult(*fee);
 }
 

@@ -14,13 +14,12 @@
 
 namespace mistrova::ethchain {
 
-using contracts::Answered;
 using contracts::argumentTexts;
 
 // "ERC20", "ERC721" (built in) or a file of the contract folder, parsed.
-// Answers code 26 without detail when it cannot be loaded, with the
-// parser's text when it does not parse.
-[[nodiscard]] inline Answered<abi::ContractAbi> loadContractAbi(const std::string& abiFile) {
+// Refused with AbiFileParseFailed: without detail when it cannot be
+// loaded, with the parser's text when it does not parse.
+[[nodiscard]] inline Outcome<abi::ContractAbi> loadContractAbi(const std::string& abiFile) {
     return contracts::loadContractAbi(abiFile, {"ERC20", "ERC721"});
 }
 
@@ -39,19 +38,20 @@ using contracts::argumentTexts;
                                                              const std::vector<std::string>& texts,
                                                              AddressReading addresses);
 
-// The output texts of a read (ReadContract without its envelope), or the
-// answer of its failure. Addresses are read strictly: a contract address
-// that does not parse answers 19 before the node is asked, an argument 24.
-[[nodiscard]] Answered<std::vector<std::string>> readContractTexts(const std::string& from, const std::string& to,
-                                                                   const std::string& abiFile,
-                                                                   const std::string& funcName,
-                                                                   const std::string& paremters);
+// The output texts of a read (ReadContract without its envelope), or its
+// failure. Addresses are read strictly: a contract address that does not
+// parse is a ParameterError before the node is asked, an argument an
+// AbiArgumentsFailed.
+[[nodiscard]] Outcome<std::vector<std::string>> readContractTexts(const std::string& from, const std::string& to,
+                                                                  const std::string& abiFile,
+                                                                  const std::string& funcName,
+                                                                  const std::string& paremters);
 
 // The token's decimals read through the built-in "ERC20" ABI: 0 to 255, the
 // range the token standard gives them. A failed read, an empty or undecodable
-// answer or a larger number is the answer of a failed read (25): an amount is
-// never left in base units because the count could not be had.
-[[nodiscard]] Answered<unsigned> tokenDecimals(const std::string& ownerAddr, const crypto::Address20& contract);
+// answer or a larger number is a ContractCallFailed: an amount is never left
+// in base units because the count could not be had.
+[[nodiscard]] Outcome<unsigned> tokenDecimals(const std::string& ownerAddr, const crypto::Address20& contract);
 
 // Gas price × gas as ether text; a product beyond 256 bits (a hostile
 // price) fails instead of wrapping around to a small fee.

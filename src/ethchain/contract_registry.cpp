@@ -117,12 +117,12 @@ std::string reportedName(const contracts::InputImportContract& request, const cr
 
 std::string EthChain::ImportContract(const std::string& cons) {
     auto request = contracts::parseImportRequest(cons);
-    if (!request) return GetResult(19);
+    if (!request) return GetResult(MsgCode::ParameterError);
     // An entry whose address does not parse could never be read: it would
     // stay in the list with an empty name and a balance that always fails.
     // The address is kept as typed, which is how the entry is found again.
     auto contract = accounts::eth::parseAddressStrict(request->address);
-    if (!contract) return GetResult(19, contract.error().message);
+    if (!contract) return GetResult(MsgCode::ParameterError, contract.error().message);
     const std::string name = request->name.empty() ? reportedName(*request, *contract) : request->name;
     return contracts::storeContractAnswer(G_NetType, {request->type, request->address, storableName(name)});
 }

@@ -25,7 +25,7 @@ crypto::Hash32 parseHashLenient(std::string_view text) {
 std::string EthChain::QueryTx(const std::string& hs) {
     const crypto::Hash32 hash = parseHashLenient(hs);
     auto client = GetEthConnection();
-    if (!client) return GetResult(12);
+    if (!client) return GetResult(MsgCode::NodeConnectFailed);
     ethchain::EthNode node(client);
     const auto deadline = ethchain::Deadline::after(G_Timeout);
     auto tx = node.transactionByHash(hash, deadline);

@@ -49,26 +49,26 @@ std::string member(const Members& members, const char* key) {
 
 std::string EthChain::Signature(const std::string& info) {
     auto args = decodeStringObject(info);
-    if (!args) return GetResult(19, args.error().message);
+    if (!args) return GetResult(MsgCode::ParameterError, args.error().message);
     accounts::AccountPtr account = ethchain::findAccount(member(*args, "Address"));
     if (!account) return "";
     const crypto::Hash32 hash = crypto::keccak256(member(*args, "Info"));
     SecureString password(member(*args, "Ass"));
     auto signature = ethchain::keyStore()->SignHashWithPassphrase(*account, password.str(), hash);
-    if (!signature) return GetResult(1, signature.error().message);
+    if (!signature) return GetResult(MsgCode::Failed, signature.error().message);
     return DataResult(toHex(*signature));
 }
 
 std::string EthChain::SignatureVerify(const std::string& info) {
     auto args = decodeStringObject(info);
-    if (!args) return GetResult(19, args.error().message);
+    if (!args) return GetResult(MsgCode::ParameterError, args.error().message);
     auto signature = fromHex(member(*args, "Sign"));
-    if (!signature) return GetResult(1, signature.error().message);
+    if (!signature) return GetResult(MsgCode::Failed, signature.error().message);
     const crypto::Hash32 hash = crypto::keccak256(member(*args, "Info"));
     auto publicKey = crypto::recoverPublicKey(hash, *signature);
-    if (!publicKey) return GetResult(1, publicKey.error().message);
+    if (!publicKey) return GetResult(MsgCode::Failed, publicKey.error().message);
     const std::string signer = crypto::checksumAddress(crypto::addressFromPublicKey(*publicKey));
-    return GetResult(signer == member(*args, "Address") ? 0 : 1);
+    return GetResult(signer == member(*args, "Address") ? MsgCode::Success : MsgCode::Failed);
 }
 
 }  // namespace mistrova

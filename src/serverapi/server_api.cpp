@@ -40,7 +40,7 @@ std::string DoChangeNet(const std::string& nettype) {
             SetServer(std::make_shared<EthChain>());
         }
     }
-    return GetResult(0);
+    return GetResult(MsgCode::Success);
 }
 
 }  // namespace mistrova

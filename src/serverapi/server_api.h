@@ -49,7 +49,7 @@ extern ServerAPI server;
 ServerAPI& GetServer(std::shared_ptr<Bchain> chain);
 void SetServer(std::shared_ptr<Bchain> chain);
 
-// Switches the network (and with it the current chain); always code 0.
+// Switches the network (and with it the current chain); always Success.
 [[nodiscard]] std::string DoChangeNet(const std::string& nettype);
 
 }  // namespace mistrova

@@ -18,12 +18,12 @@ constexpr std::uint64_t kTransferFeeLamports = 5000;
 std::string SolChain::GetBalance(const std::string& add) {
     diag("enter sol GetBalance");
     auto client = GetSolConnection();
-    if (!client) return GetResult(12);
+    if (!client) return GetResult(MsgCode::NodeConnectFailed);
     auto account = solchain::tx::parsePublicKey(add);
-    if (!account) return GetResult(17, account.error().message);
+    if (!account) return GetResult(MsgCode::BalanceFailed, account.error().message);
     solchain::SolNode node(client, G_Timeout);
     auto lamports = node.balance(*account);
-    if (!lamports) return GetResult(17, lamports.error().message);
+    if (!lamports) return GetResult(MsgCode::BalanceFailed, lamports.error().message);
     return balanceResult(add, solchain::lamToSol(*lamports));
 }
 

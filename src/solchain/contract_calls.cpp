@@ -8,6 +8,7 @@
 #include "base/guarded_json.h"
 #include "common/config.h"
 #include "common/contracts/contract_files.h"
+#include "common/failure.h"
 #include "common/json_text.h"
 #include "common/msg.h"
 #include "common/res_balance.h"
@@ -17,8 +18,6 @@
 
 namespace mistrova {
 namespace {
-
-using contracts::Answered;
 
 struct TokenCall {
     std::string name;
@@ -31,17 +30,17 @@ std::vector<std::string> parameterTexts(const std::string& text) {
     return contracts::argumentTexts(text).value_or(std::vector<std::string>{});
 }
 
-Answered<abi::ContractAbi> loadAbi(const std::string& abiFile) { return contracts::loadContractAbi(abiFile, {"SPL"}); }
+Outcome<abi::ContractAbi> loadAbi(const std::string& abiFile) { return contracts::loadContractAbi(abiFile, {"SPL"}); }
 
 // The ABI names the function and fixes its parameter count; nothing here
 // asks the node anything.
-Answered<TokenCall> checkedCall(const std::string& abiFile, const std::string& funcName, const std::string& param) {
+Outcome<TokenCall> checkedCall(const std::string& abiFile, const std::string& funcName, const std::string& param) {
     auto abi = loadAbi(abiFile);
     if (!abi) return std::unexpected(abi.error());
     std::vector<std::string> params = parameterTexts(param);
     const abi::Function* function = solchain::functionTaking(*abi, funcName, params.size());
-    if (function == nullptr) return std::unexpected(GetResult(1));
-    if (params.size() != function->inputs.size()) return std::unexpected(GetResult(19));
+    if (function == nullptr) return refuse(MsgCode::Failed);
+    if (params.size() != function->inputs.size()) return refuse(MsgCode::ParameterError);
     return TokenCall{funcName, std::move(params)};
 }
 
@@ -50,15 +49,15 @@ Answered<TokenCall> checkedCall(const std::string& abiFile, const std::string& f
 std::string SolChain::ReadContract(const std::string& from, const std::string& conAdd, const std::string& abiFile,
                                    const std::string& funcName, const std::string& paremters) {
     auto call = checkedCall(abiFile, funcName, paremters);
-    if (!call) return call.error();
+    if (!call) return answerOf(call.error());
     auto mint = solchain::tx::parsePublicKey(conAdd);
-    if (!mint) return GetResult(1, mint.error().message);
+    if (!mint) return GetResult(MsgCode::Failed, mint.error().message);
     auto client = GetSolConnection();
-    if (!client) return GetResult(1, "connect is nil");
+    if (!client) return GetResult(MsgCode::Failed, "connect is nil");
 
     const solchain::SolNode node(client, G_Timeout);
     auto texts = solchain::readTokenContract(node, *mint, call->name, call->params);
-    if (!texts) return GetResult(1, texts.error().message);
+    if (!texts) return GetResult(MsgCode::Failed, texts.error().message);
     return DataResult(dumpJson(nlohmann::json(*texts)));
 }
 
@@ -67,24 +66,24 @@ std::string SolChain::ReadContract(const std::string& from, const std::string& c
 std::string SolChain::InvokeContract(const std::string& from, const std::string& conAdd, const std::string& abiFile,
                                      const std::string& funcName, const std::string& param, const std::string& pass) {
     auto call = checkedCall(abiFile, funcName, param);
-    if (!call) return call.error();
+    if (!call) return answerOf(call.error());
     auto mint = solchain::tx::parseRoleKey(conAdd, "mint");
-    if (!mint) return GetResult(19, mint.error().message);
+    if (!mint) return GetResult(MsgCode::ParameterError, mint.error().message);
     auto payer = solchain::tx::parseRoleKey(from, "payer");
-    if (!payer) return GetResult(19, payer.error().message);
+    if (!payer) return GetResult(MsgCode::ParameterError, payer.error().message);
     auto client = GetSolConnection();
-    if (!client) return GetResult(1, "connect is nil");
+    if (!client) return GetResult(MsgCode::Failed, "connect is nil");
 
     const solchain::SolNode node(client, G_Timeout);
     auto signature = solchain::invokeTokenContract(node, *mint, call->name, call->params, *payer, pass);
-    if (!signature) return GetResult(signature.error().code, signature.error().text);
+    if (!signature) return answerOf(signature.error());
     return DataResult(*signature);
 }
 
 // Only the type "SPL" has a balance on Solana: the owner's amount in base units.
 std::string SolChain::GetContractBalance(const std::string& assetType, const std::string& conAddr,
                                          const std::string& ownerAddr) {
-    const std::string notSupported = GetResult(1, kNotSupport);
+    const std::string notSupported = GetResult(MsgCode::Failed, kNotSupport);
     auto abi = loadAbi(assetType);
     if (!abi || assetType != "SPL") return notSupported;
     bool hasBalanceOf = false;
@@ -94,13 +93,13 @@ std::string SolChain::GetContractBalance(const std::string& assetType, const std
     if (!hasBalanceOf) return notSupported;
 
     auto client = GetSolConnection();
-    if (!client) return GetResult(1, "connect is nil");
+    if (!client) return GetResult(MsgCode::Failed, "connect is nil");
     auto mint = solchain::tx::parsePublicKey(conAddr);
-    if (!mint) return GetResult(1, mint.error().message);
+    if (!mint) return GetResult(MsgCode::Failed, mint.error().message);
     const solchain::SolNode node(client, G_Timeout);
     auto texts = solchain::readTokenContract(node, *mint, "balanceOf", {ownerAddr});
-    if (!texts) return GetResult(1, texts.error().message);
-    if (texts->empty()) return GetResult(1, "result null");
+    if (!texts) return GetResult(MsgCode::Failed, texts.error().message);
+    if (texts->empty()) return GetResult(MsgCode::Failed, "result null");
     return balanceResult(ownerAddr, texts->front());
 }
 

@@ -20,19 +20,19 @@ constexpr int kSolanaNet = 2;
 // from the chain, so an empty name stays empty.
 std::string SolChain::ImportContract(const std::string& cons) {
     auto request = contracts::parseImportRequest(cons);
-    if (!request) return GetResult(19);
+    if (!request) return GetResult(MsgCode::ParameterError);
     auto client = GetSolConnection();
-    if (!client) return GetResult(1, "connect is nil");
+    if (!client) return GetResult(MsgCode::Failed, "connect is nil");
     auto mint = solchain::tx::parsePublicKey(request->address);
-    if (!mint) return GetResult(1, mint.error().message);
+    if (!mint) return GetResult(MsgCode::Failed, mint.error().message);
 
     auto account = solchain::SolNode(client, G_Timeout).accountInfo(*mint);
     if (!account) {
         diag("get mint account:" + account.error().message);
-        return GetResult(1, account.error().message);
+        return GetResult(MsgCode::Failed, account.error().message);
     }
     if (auto record = solchain::spl::decodeMint(account->data); !record) {
-        return GetResult(1, record.error().message);
+        return GetResult(MsgCode::Failed, record.error().message);
     }
     return contracts::storeContractAnswer(kSolanaNet, {request->type, request->address, request->name});
 }

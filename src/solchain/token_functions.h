@@ -9,16 +9,11 @@
 #include <vector>
 
 #include "base/error.h"
+#include "common/failure.h"
 #include "solchain/sol_node.h"
 #include "solchain/tx/pubkey.h"
 
 namespace mistrova::solchain {
-
-// A refusal and the code it is answered with.
-struct TokenFailure {
-    std::uint64_t code = 1;
-    std::string text;
-};
 
 // [owner program ("Token", "Token-2022" or its address), mint authority or
 // "null", supply, decimals, "true"/"false" initialised, freeze authority or
@@ -51,18 +46,15 @@ struct TokenFailure {
 // Dispatch by function name: "mintInfo", "balanceOf", "getTokenAccount",
 // "balanceOfAccount" read; "transfer", "createTokenAccount", "mintTo"
 // write. Any other name, or fewer parameters than the function takes,
-// fails with the text of code 19 before the node is asked anything; so do
-// the parameters that do not parse (an address of a write with code 19, an
-// amount with code 1).
+// fails with the text of ParameterError before the node is asked anything
+// (a write answers it as the detail of Failed); so do the parameters that do
+// not parse (an address of a write as a ParameterError, an amount as Failed).
 [[nodiscard]] Result<std::vector<std::string>> readTokenContract(const SolNode& node, const tx::PublicKey& mint,
                                                                  const std::string& name,
                                                                  const std::vector<std::string>& params);
-[[nodiscard]] std::expected<std::string, TokenFailure> invokeTokenContract(const SolNode& node,
-                                                                           const tx::PublicKey& mint,
-                                                                           const std::string& name,
-                                                                           const std::vector<std::string>& params,
-                                                                           const tx::PublicKey& payer,
-                                                                           const std::string& pass);
+[[nodiscard]] Outcome<std::string> invokeTokenContract(const SolNode& node, const tx::PublicKey& mint,
+                                                      const std::string& name, const std::vector<std::string>& params,
+                                                      const tx::PublicKey& payer, const std::string& pass);
 
 
 }  // namespace mistrova::solchain

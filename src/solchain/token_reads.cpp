@@ -7,9 +7,6 @@
 namespace mistrova::solchain {
 namespace {
 
-constexpr std::uint64_t kAccountNotExist = 43;
-constexpr std::uint64_t kNotThisToken = 44;
-
 std::string optionalKeyText(const std::optional<tx::PublicKey>& key) { return key ? tx::toBase58(*key) : "null"; }
 
 std::vector<std::string> accountTexts(const tx::PublicKey& address, const spl::TokenAccount& record) {
@@ -35,14 +32,14 @@ Result<std::vector<std::string>> mintInfo(const SolNode& node, const tx::PublicK
 
 Result<std::vector<std::string>> balanceOf(const SolNode& node, const tx::PublicKey& mint,
                                            const tx::PublicKey& owner) {
-    auto listed = shownTokenAccount(node, owner, mint, GetMsgByCode(kAccountNotExist));
+    auto listed = shownTokenAccount(node, owner, mint, GetMsgByCode(MsgCode::AccountNotExist));
     if (!listed) return fail(listed.error());
     return std::vector<std::string>{std::to_string(listed->record.amount)};
 }
 
 Result<std::vector<std::string>> getTokenAccount(const SolNode& node, const tx::PublicKey& owner,
                                                  const tx::PublicKey& mint) {
-    auto listed = shownTokenAccount(node, owner, mint, GetMsgByCode(kAccountNotExist));
+    auto listed = shownTokenAccount(node, owner, mint, GetMsgByCode(MsgCode::AccountNotExist));
     if (!listed) return fail(listed.error());
     return accountTexts(listed->address, listed->record);
 }
@@ -53,7 +50,7 @@ Result<std::vector<std::string>> balanceOfAccount(const SolNode& node, const tx:
     if (!info) return fail(info.error());
     auto record = spl::decodeTokenAccount(info->data);
     if (!record) return fail(record.error());
-    if (record->mint != mint) return fail(GetMsgByCode(kNotThisToken));
+    if (record->mint != mint) return fail(GetMsgByCode(MsgCode::TokenNotAssociated));
     // Only a token program's account is a token account, whatever its data says.
     if (auto owned = spl::ownedByTokenProgram("account " + tx::toBase58(account), info->owner); !owned) {
         return fail(owned.error());
@@ -63,7 +60,7 @@ Result<std::vector<std::string>> balanceOfAccount(const SolNode& node, const tx:
 
 Result<std::vector<std::string>> readTokenContract(const SolNode& node, const tx::PublicKey& mint,
                                                    const std::string& name, const std::vector<std::string>& params) {
-    const std::string parameterError = GetMsgByCode(19);
+    const std::string parameterError = GetMsgByCode(MsgCode::ParameterError);
     if (name == "mintInfo") return mintInfo(node, mint);
     const bool oneKey = name == "balanceOf" || name == "getTokenAccount" || name == "balanceOfAccount";
     if (!oneKey || params.empty()) return fail(parameterError);

@@ -100,21 +100,20 @@ Result<std::string> mintTo(const SolNode& node, const tx::PublicKey& mint, const
     return sendSigned(node, *instruction, payer, pass);
 }
 
-std::expected<std::string, TokenFailure> invokeTokenContract(const SolNode& node, const tx::PublicKey& mint,
-                                                             const std::string& name,
-                                                             const std::vector<std::string>& params,
-                                                             const tx::PublicKey& payer, const std::string& pass) {
+Outcome<std::string> invokeTokenContract(const SolNode& node, const tx::PublicKey& mint, const std::string& name,
+                                         const std::vector<std::string>& params, const tx::PublicKey& payer,
+                                         const std::string& pass) {
     const bool known = name == "transfer" || name == "createTokenAccount" || name == "mintTo";
     const std::size_t needed = name == "createTokenAccount" ? 1 : 2;
-    if (!known || params.size() < needed) return std::unexpected(TokenFailure{1, GetMsgByCode(19)});
+    if (!known || params.size() < needed) return refuse(MsgCode::Failed, GetMsgByCode(MsgCode::ParameterError));
 
     // Every parameter is read before the node is asked anything.
     auto owner = tx::parseRoleKey(params[0], "owner");
-    if (!owner) return std::unexpected(TokenFailure{19, owner.error().message});
+    if (!owner) return refuse(MsgCode::ParameterError, owner.error().message);
     std::uint64_t amount = 0;
     if (needed == 2) {
         auto parsed = spl::parseTokenAmount(params[1]);
-        if (!parsed) return std::unexpected(TokenFailure{1, parsed.error().message});
+        if (!parsed) return refuse(MsgCode::Failed, parsed.error().message);
         amount = *parsed;
     }
 
@@ -126,7 +125,7 @@ std::expected<std::string, TokenFailure> invokeTokenContract(const SolNode& node
     } else {
         sent = mintTo(node, mint, *owner, payer, amount, pass);
     }
-    if (!sent) return std::unexpected(TokenFailure{1, sent.error().message});
+    if (!sent) return refuse(MsgCode::Failed, sent.error().message);
     return *sent;
 }
 

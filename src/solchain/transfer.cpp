@@ -15,27 +15,27 @@ namespace mistrova {
 std::string SolChain::Transfer(const std::string& from, const std::string& to, const std::string& value,
                                const std::string& pass) {
     auto client = GetSolConnection();
-    if (!client) return GetResult(1, "connect is nil");
+    if (!client) return GetResult(MsgCode::Failed, "connect is nil");
     solchain::SolNode node(client, G_Timeout);
     auto blockhash = node.latestBlockhash();
-    if (!blockhash) return GetResult(1, blockhash.error().message);
+    if (!blockhash) return GetResult(MsgCode::Failed, blockhash.error().message);
 
     auto lamports = solchain::solTolam(value);
-    if (!lamports) return GetResult(1, lamports.error().message);
+    if (!lamports) return GetResult(MsgCode::Failed, lamports.error().message);
     auto sender = solchain::tx::parseRoleKey(from, "sender");
-    if (!sender) return GetResult(19, sender.error().message);
+    if (!sender) return GetResult(MsgCode::ParameterError, sender.error().message);
     auto receiver = solchain::tx::parseRoleKey(to, "receiver");
-    if (!receiver) return GetResult(19, receiver.error().message);
+    if (!receiver) return GetResult(MsgCode::ParameterError, receiver.error().message);
 
     const solchain::tx::Instruction transfer = solchain::tx::systemTransfer(*sender, *receiver, *lamports);
     auto tx = solchain::tx::newTransaction(std::span(&transfer, 1), *blockhash, *sender);
-    if (!tx) return GetResult(1, tx.error().message);
+    if (!tx) return GetResult(MsgCode::Failed, tx.error().message);
     auto signedTx = solchain::signTx(from, pass, std::move(*tx));
-    if (!signedTx) return GetResult(1, signedTx.error().message);
+    if (!signedTx) return GetResult(MsgCode::Failed, signedTx.error().message);
 
     auto signature = solchain::sendSignedTransaction(node, *signedTx);
-    if (!signature) return GetResult(1, signature.error().message);
-    return GetResult(0, *signature);
+    if (!signature) return GetResult(MsgCode::Failed, signature.error().message);
+    return GetResult(MsgCode::Success, *signature);
 }
 
 }  // namespace mistrova

@@ -100,7 +100,7 @@ TEST_F(DataSpace, EveryRecordHasItsOwnSaltAndIv) {
 TEST_F(DataSpace, EmptyMarkerCountsAsNotInitialised) {
     putRaw("data_space_init", "");
     EXPECT_EQ(parsed(DoCheckDataSpace())["Code"], 38);
-    EXPECT_EQ(parsed(DoGetDataSpace(kPass))["Msg"], "Failed:" + GetMsgByCode(38));
+    EXPECT_EQ(parsed(DoGetDataSpace(kPass))["Msg"], "Failed:" + GetMsgByCode(MsgCode::DataSpaceNotInitialised));
     EXPECT_EQ(parsed(DoInitDataSpace(kPass))["Code"], 0);
     EXPECT_EQ(parsed(DoCheckDataSpace())["Code"], 37);
     EXPECT_EQ(parsed(DoGetDataSpace(kPass))["Msg"], "{}");

@@ -86,9 +86,11 @@ Result<std::vector<ComContract>> listContracts(int net) {
 
 std::string storeContractAnswer(int net, const ComContract& contract) {
     auto db = openContractDb();
-    if (!db) return GetResult(18, db.error().message);
-    if (!db->put(contractKey(net, contract.address), contractJson(contract))) return GetResult(5);
-    return GetResult(0);
+    if (!db) return GetResult(MsgCode::DatabaseOpenFailed, db.error().message);
+    if (!db->put(contractKey(net, contract.address), contractJson(contract))) {
+        return GetResult(MsgCode::DatabaseWriteFailed);
+    }
+    return GetResult(MsgCode::Success);
 }
 
 std::string contractsAnswer(int net) {
@@ -105,9 +107,9 @@ std::string contractsAnswer(int net) {
 
 std::string deleteContractAnswer(int net, const std::string& address) {
     auto db = openContractDb();
-    if (!db) return GetResult(18, db.error().message);
-    if (!db->remove(contractKey(net, address))) return GetResult(5);
-    return GetResult(0);
+    if (!db) return GetResult(MsgCode::DatabaseOpenFailed, db.error().message);
+    if (!db->remove(contractKey(net, address))) return GetResult(MsgCode::DatabaseWriteFailed);
+    return GetResult(MsgCode::Success);
 }
 
 }  // namespace mistrova::contracts

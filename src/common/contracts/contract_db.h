@@ -39,9 +39,10 @@ struct InputImportContract {
 [[nodiscard]] Result<std::vector<ComContract>> listContracts(int net);
 
 // The answers of the registry operations, the same on both chains:
-// ImportContract's store (code 0, or 18 / 5), GetContract's list
-// ({"contracts":null} when there is none or the database cannot be opened),
-// DeleteContract (0, 18 or 5; a missing key is no failure).
+// ImportContract's store (Success, or DatabaseOpenFailed /
+// DatabaseWriteFailed), GetContract's list ({"contracts":null} when there is
+// none or the database cannot be opened), DeleteContract (Success,
+// DatabaseOpenFailed or DatabaseWriteFailed; a missing key is no failure).
 [[nodiscard]] std::string storeContractAnswer(int net, const ComContract& contract);
 [[nodiscard]] std::string contractsAnswer(int net);
 [[nodiscard]] std::string deleteContractAnswer(int net, const std::string& address);

@@ -79,25 +79,25 @@ Result<std::string> loadAbiText(const std::string& file, std::initializer_list<c
 
 std::string loadAbiAnswer(const std::string& file, std::initializer_list<const char*> builtins) {
     auto text = loadAbiText(file, builtins);
-    if (!text) return GetResult(20, text.error().message);
+    if (!text) return GetResult(MsgCode::FileOpenError, text.error().message);
     return DataResult(*text);
 }
 
 std::string contractFilesAnswer(const std::string& suffix, bool emptyAsText) {
     (void)GetConfig(R"(["contractDir"])");
     const std::string folder = configValue("contractDir");
-    if (folder.empty()) return GetResult(28);
+    if (folder.empty()) return GetResult(MsgCode::ContractDirNotConfigured);
     auto names = GetFilesName(folder, suffix);
-    if (!names) return GetResult(20, names.error().message);
+    if (!names) return GetResult(MsgCode::FileOpenError, names.error().message);
     if (names->empty()) return DataResult(emptyAsText ? "" : "null");
     return DataResult(dumpJson(nlohmann::json(*names)));
 }
 
-Answered<abi::ContractAbi> loadContractAbi(const std::string& file, std::initializer_list<const char*> builtins) {
+Outcome<abi::ContractAbi> loadContractAbi(const std::string& file, std::initializer_list<const char*> builtins) {
     auto text = loadAbiText(file, builtins);
-    if (!text) return std::unexpected(GetResult(26));
+    if (!text) return refuse(MsgCode::AbiFileParseFailed);
     auto abi = abi::parseContractAbi(*text);
-    if (!abi) return std::unexpected(GetResult(26, abi.error().message));
+    if (!abi) return refuse(MsgCode::AbiFileParseFailed, abi.error().message);
     return std::move(*abi);
 }
 

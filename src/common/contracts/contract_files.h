@@ -9,6 +9,7 @@
 
 #include "abi/contract_abi.h"
 #include "base/error.h"
+#include "common/failure.h"
 
 namespace mistrova::contracts {
 
@@ -22,27 +23,23 @@ inline constexpr std::size_t kMaxContractFile = 16u << 20;
 
 // LoadABI: a data answer with the built-in text when file is one of
 // builtins and G_Abis holds a text for it, else with the folder file's
-// content; code 20 with the reason when the file cannot be read.
+// content; FileOpenError with the reason when the file cannot be read.
 [[nodiscard]] std::string loadAbiAnswer(const std::string& file, std::initializer_list<const char*> builtins);
 // The ABI text LoadABI would answer, or its failure.
 [[nodiscard]] Result<std::string> loadAbiText(const std::string& file, std::initializer_list<const char*> builtins);
 
-// A failure that already is the operation's answer text.
-template <typename T>
-using Answered = std::expected<T, std::string>;
-
-// The ABI of a built-in name or a folder file, parsed. Answers code 26
-// without detail when it cannot be loaded, with the parser's text when it
-// is not an ABI.
-[[nodiscard]] Answered<abi::ContractAbi> loadContractAbi(const std::string& file,
-                                                         std::initializer_list<const char*> builtins);
+// The ABI of a built-in name or a folder file, parsed. Refused with
+// AbiFileParseFailed: without detail when it cannot be loaded, with the
+// parser's text when it is not an ABI.
+[[nodiscard]] Outcome<abi::ContractAbi> loadContractAbi(const std::string& file,
+                                                        std::initializer_list<const char*> builtins);
 
 // The page's argument list: a JSON list of texts; nullopt for anything else
 // (the empty text included).
 [[nodiscard]] std::optional<std::vector<std::string>> argumentTexts(const std::string& param);
 
-// GetAbiFile / GetBinFile: reload "contractDir"; code 28 when it is unset,
-// code 20 when the folder cannot be read, else a data answer with the JSON
+// GetAbiFile / GetBinFile: reload "contractDir"; ContractDirNotConfigured
+// when it is unset, FileOpenError when the folder cannot be read, else a data answer with the JSON
 // list of the names ending in suffix. With no such file the list is "null",
 // or the empty text when emptyAsText is set.
 [[nodiscard]] std::string contractFilesAnswer(const std::string& suffix, bool emptyAsText);

@@ -1,0 +1,112 @@
+#pragma once
+// The codes of the message catalogue, by what they say. The number of each
+// is what the pages receive as "Code" and what the catalogue is keyed by:
+// a value never changes, a new message gets a new one.
+#include <array>
+#include <cstdint>
+
+namespace mistrova {
+
+enum class MsgCode : std::uint64_t {
+    Success = 0,
+    Failed = 1,
+    AccountCreationFailed = 2,
+    AccountCreatedNameNotWritten = 3,  // created; writing its name failed
+    AccountCreatedNameTaken = 4,       // created; its name belongs to another account
+    DatabaseWriteFailed = 5,
+    NameExists = 6,
+    PrivateKeyUnreadable = 7,  // the private key's format is wrong
+    KeyFileReadFailed = 8,
+    KeyFileDecryptFailed = 9,
+    AddressKeyMismatch = 10,
+    ExportFileOpenFailed = 11,
+    NodeConnectFailed = 12,
+    EthToWeiFailed = 13,
+    ChainInfoFailed = 14,
+    SendTransactionFailed = 15,
+    SignTransactionFailed = 16,
+    BalanceFailed = 17,
+    DatabaseOpenFailed = 18,
+    ParameterError = 19,
+    FileOpenError = 20,
+    ContractBinDecodeFailed = 21,
+    GasEstimateFailed = 22,
+    NodeNotConfigured = 23,
+    AbiArgumentsFailed = 24,  // the ABI parameters could not be assembled
+    ContractCallFailed = 25,
+    AbiFileParseFailed = 26,
+    AccountNotFound = 27,
+    ContractDirNotConfigured = 28,
+    ParameterEmpty = 29,
+    PasswordsDiffer = 30,
+    FunctionEmpty = 31,  // no function: the ABI file is to be loaded first
+    TooFewOutputs = 32,
+    PasswordEmpty = 33,
+    TransactionSent = 34,  // its text ends where the transaction id follows
+    AccountExists = 35,
+    AlreadyExists = 36,
+    DataSpaceInitialised = 37,
+    DataSpaceNotInitialised = 38,
+    PasswordTooShort = 39,  // empty or shorter than 8 characters
+    PasswordError = 40,
+    ConfirmModify = 41,
+    ConfirmDelete = 42,
+    AccountNotExist = 43,
+    TokenNotAssociated = 44,  // the account is not associated with this token
+    ShowDataBeforeModify = 45,
+};
+
+// Every code, for the check that the names and the catalogue agree.
+inline constexpr std::array kAllMsgCodes = {
+    MsgCode::Success,
+    MsgCode::Failed,
+    MsgCode::AccountCreationFailed,
+    MsgCode::AccountCreatedNameNotWritten,
+    MsgCode::AccountCreatedNameTaken,
+    MsgCode::DatabaseWriteFailed,
+    MsgCode::NameExists,
+    MsgCode::PrivateKeyUnreadable,
+    MsgCode::KeyFileReadFailed,
+    MsgCode::KeyFileDecryptFailed,
+    MsgCode::AddressKeyMismatch,
+    MsgCode::ExportFileOpenFailed,
+    MsgCode::NodeConnectFailed,
+    MsgCode::EthToWeiFailed,
+    MsgCode::ChainInfoFailed,
+    MsgCode::SendTransactionFailed,
+    MsgCode::SignTransactionFailed,
+    MsgCode::BalanceFailed,
+    MsgCode::DatabaseOpenFailed,
+    MsgCode::ParameterError,
+    MsgCode::FileOpenError,
+    MsgCode::ContractBinDecodeFailed,
+    MsgCode::GasEstimateFailed,
+    MsgCode::NodeNotConfigured,
+    MsgCode::AbiArgumentsFailed,
+    MsgCode::ContractCallFailed,
+    MsgCode::AbiFileParseFailed,
+    MsgCode::AccountNotFound,
+    MsgCode::ContractDirNotConfigured,
+    MsgCode::ParameterEmpty,
+    MsgCode::PasswordsDiffer,
+    MsgCode::FunctionEmpty,
+    MsgCode::TooFewOutputs,
+    MsgCode::PasswordEmpty,
+    MsgCode::TransactionSent,
+    MsgCode::AccountExists,
+    MsgCode::AlreadyExists,
+    MsgCode::DataSpaceInitialised,
+    MsgCode::DataSpaceNotInitialised,
+    MsgCode::PasswordTooShort,
+    MsgCode::PasswordError,
+    MsgCode::ConfirmModify,
+    MsgCode::ConfirmDelete,
+    MsgCode::AccountNotExist,
+    MsgCode::TokenNotAssociated,
+    MsgCode::ShowDataBeforeModify,
+};
+
+// The number the pages see.
+[[nodiscard]] constexpr std::uint64_t codeNumber(MsgCode code) { return static_cast<std::uint64_t>(code); }
+
+}  // namespace mistrova
