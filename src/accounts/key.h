@@ -39,17 +39,4 @@ public:
 
 using KeyPtr = std::unique_ptr<Key>;
 
-// Wipes a decrypted or imported key when the operation that holds it ends,
-// on every path out of it, answered or failed.
-class ZeroKeyOnExit {
-public:
-    explicit ZeroKeyOnExit(Key& key) : key_(key) {}
-    ~ZeroKeyOnExit() { key_.ZeroKey(); }
-    ZeroKeyOnExit(const ZeroKeyOnExit&) = delete;
-    ZeroKeyOnExit& operator=(const ZeroKeyOnExit&) = delete;
-
-private:
-    Key& key_;
-};
-
 }  // namespace mistrova::accounts

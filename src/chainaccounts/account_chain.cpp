@@ -11,7 +11,7 @@ namespace mistrova {
 AccountChain::AccountChain(chainaccounts::ChainKind kind, std::string nodeSetting)
     : accounts_(chainaccounts::accountsOf(kind)), nodeSetting_(std::move(nodeSetting)) {}
 
-std::string AccountChain::CheckNode() { return configValue(nodeSetting_).empty() ? GetResult(23) : GetResult(0); }
+std::string AccountChain::CheckNode() { return configValue(nodeSetting_).empty() ? GetResult(MsgCode::NodeNotConfigured) : GetResult(MsgCode::Success); }
 
 std::string AccountChain::NewAccount(const std::string& pass, const std::string& walletName) {
     return accounts_.create(pass, walletName);

@@ -12,6 +12,7 @@
 #include "accounts/private_key.h"
 #include "base/error.h"
 #include "base/secure_bytes.h"
+#include "common/msg_code.h"
 
 namespace mistrova::chainaccounts {
 
@@ -25,7 +26,7 @@ struct AccountKind {
     std::shared_ptr<const accounts::IChainAdapter> adapter;
     // The page's key text -> a key with a fresh id; the error is the detail of the refusal.
     Result<accounts::KeyPtr> (*keyFromText)(const std::string& text);
-    int refusedKeyCode;  // the answer's code for a text that is no key of this kind
+    MsgCode refusedKeyCode;  // the answer's code for a text that is no key of this kind
     HeldKeyImport heldKey;
     // The export file's text of a decrypted key; nothing for a key of another kind.
     std::optional<SecureString> (*exportText)(const accounts::PrivateKey& key);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/wipe_on_exit.h"
 #include "common/account_key.h"
 #include "common/account_names.h"
 #include "common/export_file.h"
@@ -33,31 +34,31 @@ std::string ChainAccounts::importKey(const std::string& pass, const std::string&
     auto key = kind_.keyFromText(keyText);
     if (!key) return GetResult(kind_.refusedKeyCode, key.error().message);
     accounts::Key& k = **key;
-    const accounts::ZeroKeyOnExit wipeOnExit(k);
+    const WipeOnExit wipeOnExit([&k] { k.ZeroKey(); });
 
     auto* ks = keyStore();
-    if (ks == nullptr) return GetResult(1, noKeyStoreText());
+    if (ks == nullptr) return GetResult(MsgCode::Failed, noKeyStoreText());
     const std::string address = k.GetStringAddress();
     const bool refuseHeld = kind_.heldKey == HeldKeyImport::Refused;
     // A refused key we already hold keeps its key file and its name.
-    if (refuseHeld && ks->HasAddress(address)) return GetResult(35);
+    if (refuseHeld && ks->HasAddress(address)) return GetResult(MsgCode::AccountExists);
 
     auto imported = ks->ImportKey(k, pass);
     if (!imported) {
         // Code 0 must mean stored and named: a key file that could not be
         // written is a failure of its own.
-        if (!imported.error().is(ErrorKind::alreadyExists)) return GetResult(1, imported.error().message);
-        if (refuseHeld) return GetResult(35);
+        if (!imported.error().is(ErrorKind::alreadyExists)) return GetResult(MsgCode::Failed, imported.error().message);
+        if (refuseHeld) return GetResult(MsgCode::AccountExists);
     }
     return nameNewAccount(address, name);
 }
 
 std::string ChainAccounts::exportKey(const std::string& address, const std::string& pass) const {
     auto key = decryptAccountKey(keyStore(), address, pass);
-    if (!key) return GetResult(1, key.error().message);
-    const accounts::ZeroKeyOnExit wipeOnExit(**key);
+    if (!key) return GetResult(MsgCode::Failed, key.error().message);
+    const WipeOnExit wipeOnExit([&key] { (*key)->ZeroKey(); });
     const auto text = kind_.exportText((*key)->GetPrivateKey());
-    if (!text) return GetResult(1, GetMsgByCode(8));
+    if (!text) return GetResult(MsgCode::Failed, GetMsgByCode(MsgCode::KeyFileReadFailed));
     // address is now the exact address text of one of our accounts, so it
     // cannot lead the path out of the export folder.
     return writeExportFile(exportdir(), address, *text);

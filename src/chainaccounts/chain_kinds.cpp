@@ -12,9 +12,9 @@ namespace mistrova::chainaccounts {
 ChainAccounts& accountsOf(ChainKind kind) {
     // name, key maker, import text, code of a refused text, a key already held, export text
     static ChainAccounts eth({"eth", std::make_shared<accounts::eth::EthChainAdapter>(),
-                              accounts::eth::keyFromImportText, 7, HeldKeyImport::Refused, accounts::eth::exportText});
+                              accounts::eth::keyFromImportText, MsgCode::PrivateKeyUnreadable, HeldKeyImport::Refused, accounts::eth::exportText});
     static ChainAccounts sol({"sol", std::make_shared<accounts::sol::SolChainAdapter>(),
-                              accounts::sol::keyFromImportText, 1, HeldKeyImport::Renamed, accounts::sol::exportText});
+                              accounts::sol::keyFromImportText, MsgCode::Failed, HeldKeyImport::Renamed, accounts::sol::exportText});
     return kind == ChainKind::Eth ? eth : sol;
 }
 

@@ -44,14 +44,13 @@ std::string currentLanguage() {
     return it->second;
 }
 
-std::string GetResult(std::uint64_t code, const std::string& addMsg) {
-    std::string msg = lookup(code);
+// A code the catalogue lacks (only a cast can make one) reads "null".
+std::string GetResult(MsgCode code, const std::string& addMsg) {
+    std::string msg = lookup(codeNumber(code));
     if (msg.empty()) msg = "null";
     if (!addMsg.empty()) msg += ":" + addMsg;
-    return envelope(code, msg);
+    return envelope(codeNumber(code), msg);
 }
-
-std::string GetResult(MsgCode code, const std::string& addMsg) { return GetResult(codeNumber(code), addMsg); }
 
 std::string DataResult(const std::string& data) { return envelope(codeNumber(MsgCode::Success), data); }
 
@@ -80,7 +79,5 @@ std::string GetMsg(const std::string& code) {
 }
 
 std::string GetMsgByCode(MsgCode code) { return lookup(codeNumber(code)); }
-
-std::string GetMsgByCode(std::uint64_t code) { return lookup(code); }
 
 }  // namespace mistrova

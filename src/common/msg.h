@@ -20,10 +20,6 @@ void InitMsg();
 
 // {"Code":code,"Msg":text[":"addMsg]} in the current language.
 [[nodiscard]] std::string GetResult(MsgCode code, const std::string& addMsg = "");
-// The old form taking a bare number ("null" text for a number the catalogue
-// lacks); kept only for the account files still written with numbers, and
-// removed once they name their codes.
-[[nodiscard]] std::string GetResult(std::uint64_t code, const std::string& addMsg = "");
 // A Success envelope whose Msg is the data itself.
 [[nodiscard]] std::string DataResult(const std::string& data);
 // An envelope whose Msg is a failure's own text, with no catalogue text in front.
@@ -32,9 +28,6 @@ void InitMsg();
 [[nodiscard]] std::string GetMsg(const std::string& code);
 // The bare text of a code.
 [[nodiscard]] std::string GetMsgByCode(MsgCode code);
-// The old form taking a bare number (empty text for a number the catalogue
-// lacks), kept like GetResult's until the account files name their codes.
-[[nodiscard]] std::string GetMsgByCode(std::uint64_t code);
 
 // The detail of chain operations that are not available on a chain.
 inline constexpr const char* kNotSupport = "not support";

@@ -1,6 +1,7 @@
 #include "crypto/base58.h"
 
 #include "base/secure_bytes.h"
+#include "base/wipe_on_exit.h"
 
 namespace mistrova::crypto {
 namespace {
@@ -23,22 +24,16 @@ std::string quoteChar(unsigned char c) {
     return std::string("'\\x") + hex[c >> 4] + hex[c & 0x0f] + "'";
 }
 
-// The working digits of a conversion are the data in another base, and the
-// data may be a private key: they are wiped before their memory goes back to
-// the heap, on every path.
-struct WipedOnExit {
-    std::vector<std::uint8_t>& buffer;
-    ~WipedOnExit() { wipe(buffer); }
-};
-
 }  // namespace
 
 std::string base58Encode(std::span<const std::uint8_t> data) {
     std::size_t zeros = 0;
     while (zeros < data.size() && data[zeros] == 0) ++zeros;
     // Base-58 digits, least significant first.
+    // The working digits are the data in another base, and the data may be
+    // a private key: wiped before their memory goes back, on every path.
     std::vector<std::uint8_t> digits;
-    const WipedOnExit wipeDigits{digits};
+    const WipeOnExit wipeDigits([&digits] { wipe(digits); });
     // Room for every digit up front: a growing buffer would leave copies.
     digits.reserve(data.size() * 138 / 100 + 1);
     for (std::size_t i = zeros; i < data.size(); ++i) {
@@ -65,8 +60,8 @@ Result<std::vector<std::uint8_t>> base58Decode(std::string_view text) {
     std::size_t ones = 0;
     while (ones < text.size() && text[ones] == '1') ++ones;
     // Base-256 bytes, least significant first.
-    std::vector<std::uint8_t> bytes;
-    const WipedOnExit wipeBytes{bytes};
+    std::vector<std::uint8_t> bytes;  // wiped like the encoder's digits
+    const WipeOnExit wipeBytes([&bytes] { wipe(bytes); });
     bytes.reserve(text.size());  // each digit adds less than a byte
     for (std::size_t i = ones; i < text.size(); ++i) {
         int value = digitValue(text[i]);

@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(Settings, EnvelopeKeepsCodeThenMessage) {
-    EXPECT_EQ(GetResult(0), R"({"Code":0,"Msg":"操作成功"})");
+    EXPECT_EQ(GetResult(MsgCode::Success), R"({"Code":0,"Msg":"操作成功"})");
     (void)DoConfig(R"({"language":"en"})");
     struct Case { std::uint64_t code; const char* detail; const char* msg; };
     const Case cases[] = {
@@ -54,14 +54,14 @@ TEST_F(Settings, EnvelopeKeepsCodeThenMessage) {
         {1, "a\"b", "Failed:a\"b"},
     };
     for (const Case& c : cases) {
-        json answer = json::parse(GetResult(c.code, c.detail));
+        json answer = json::parse(GetResult(static_cast<MsgCode>(c.code), c.detail));
         EXPECT_EQ(answer["Code"], c.code);
         EXPECT_EQ(answer["Msg"], c.msg);
         EXPECT_EQ(answer.size(), 2u);
     }
-    EXPECT_EQ(GetMsgByCode(46), "");
+    EXPECT_EQ(GetMsgByCode(static_cast<MsgCode>(46)), "");  // no such code
     (void)DoConfig(R"({"language":"xx"})");
-    EXPECT_EQ(GetMsgByCode(0), "");
+    EXPECT_EQ(GetMsgByCode(MsgCode::Success), "");
     EXPECT_EQ(GetMsg("0"), "null");
 }
 

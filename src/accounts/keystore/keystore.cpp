@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/wipe_on_exit.h"
 #include "ethtypes/signer.h"
 
 namespace mistrova::accounts::keystore {
@@ -100,14 +101,13 @@ Result<AccountPtr> KeyStore::storeNewKey(const Key& key, std::string_view passwo
 Result<AccountPtr> KeyStore::NewAccount(std::string_view password) {
     auto key = adapter_->NewKey(crypto::systemRandom());
     if (!key) return fail(key.error());
-    auto account = storeNewKey(**key, password);
-    (*key)->ZeroKey();
-    return account;
+    const WipeOnExit wipeOnExit([&key] { (*key)->ZeroKey(); });
+    return storeNewKey(**key, password);
 }
 
 Result<AccountPtr> KeyStore::ImportKey(Key& key, std::string_view password, AccountPtr* existing) {
     std::lock_guard lock(importMu_);
-    const ZeroKeyOnExit wipeOnExit(key);
+    const WipeOnExit wipeOnExit([&key] { key.ZeroKey(); });
 
     const std::string address = key.GetStringAddress();
     const KeyFolderLock folderLock(keyDir());

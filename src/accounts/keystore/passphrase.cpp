@@ -71,10 +71,12 @@ Status writeAll(int fd, std::string_view content, const std::string& path) {
 }
 
 std::string verificationFailure(const std::string& tmpPath, const Error& cause) {
-    return std::string("An error was encountered when saving and verifying the keystore file. \n") +
-           "This indicates that the keystore is corrupted. \n" + "The corrupted file is stored at \n" + tmpPath +
-           "\n" + "Please file a ticket at:\n" + "\n" + std::string(kIssueTrackerUrl) +
-           ".The error was : " + cause.message;
+    std::string text = "An error was encountered when saving and verifying the keystore file. \n"
+                       "This indicates that the keystore is corrupted. \n"
+                       "The corrupted file is stored at \n";
+    text.append(tmpPath).append("\nPlease file a ticket at:\n\n").append(kIssueTrackerUrl);
+    text.append(".The error was : ").append(cause.message);
+    return text;
 }
 
 }  // namespace
