@@ -70,6 +70,12 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     }
+    // A light-cost host refuses a home that already holds keys when it
+    // starts: both must be serving before either imports, or the slower one
+    // quits on the other's key file.
+    static void bothServing(BridgeProcess& a, BridgeProcess& b) {
+        for (BridgeProcess* host : {&a, &b}) ASSERT_EQ(host->callTexts("doGetAccounts", {}).status, 0);
+    }
     static int exportCode(BridgeProcess& host, const std::string& address, const std::string& password) {
         return json::parse(host.callTexts("doExportAccount", {address, password}).text()).at("Code");
     }
@@ -81,10 +87,7 @@ protected:
 TEST_F(TwoCopies, OneKeyImportedByBothCopiesMakesOneAccount) {
     BridgeProcess a(home.str());
     BridgeProcess b(home.str());
-    // A light-cost host refuses a home that already holds keys when it
-    // starts: both must be serving before either imports, or the slower one
-    // quits on the other's key file.
-    for (BridgeProcess* host : {&a, &b}) ASSERT_EQ(host->callTexts("doGetAccounts", {}).status, 0);
+    ASSERT_NO_FATAL_FAILURE(bothServing(a, b));
     const auto answers = bothAsked(a, b, "doImportAccount", {"pass-a", "from-a", kDevKey}, {"pass-b", "from-b", kDevKey});
     EXPECT_EQ(codesOf(answers), (std::vector<int>{0, 35})) << answers[0] << answers[1];
     EXPECT_EQ(keyFiles(), 1u);
@@ -99,10 +102,11 @@ TEST_F(TwoCopies, OneKeyImportedByBothCopiesMakesOneAccount) {
 // longer opens the file), and the winner's new password opens the key in
 // both copies.
 TEST_F(TwoCopies, OnePasswordChangedByBothCopiesHasOneWinner) {
-    // Both start on the empty home (a light-cost host refuses a home that
-    // already holds keys); b sees the account once its listing is re-read.
+    // Both start on the empty home; b sees the account once its listing is
+    // re-read.
     BridgeProcess a(home.str());
     BridgeProcess b(home.str());
+    ASSERT_NO_FATAL_FAILURE(bothServing(a, b));
     ASSERT_EQ(json::parse(a.callTexts("doImportAccount", {"old-pass", "k", kDevKey}).text()).at("Code"), 0);
     ASSERT_NO_FATAL_FAILURE(waitUntilListed(b));
     const auto answers = bothAsked(a, b, "doChangeAccountPass", {"eth", kDevAddress, "old-pass", "new-a"},
@@ -122,6 +126,7 @@ TEST_F(TwoCopies, OnePasswordChangedByBothCopiesHasOneWinner) {
 TEST_F(TwoCopies, RenamingInOneWhileTheOtherListsNeverFailsNorLosesTheName) {
     BridgeProcess a(home.str());
     BridgeProcess b(home.str());
+    ASSERT_NO_FATAL_FAILURE(bothServing(a, b));
     ASSERT_EQ(json::parse(a.callTexts("doImportAccount", {"pass", "name-0", kDevKey}).text()).at("Code"), 0);
     ASSERT_NO_FATAL_FAILURE(waitUntilListed(b));
     for (int round = 1; round <= 60; ++round) {
