@@ -124,20 +124,12 @@ protected:
         return json::parse(call(name, args));
     }
     std::string nonce() { return anvil.rpc("eth_getTransactionCount", {kDevAddress, "latest"}); }
-    json minedReceipt(const std::string& hash) {
-        json receipt = anvil.rpc("eth_getTransactionReceipt", {hash});
-        for (int i = 0; i < 100 && receipt.is_null(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            receipt = anvil.rpc("eth_getTransactionReceipt", {hash});
-        }
-        return receipt;
-    }
     // Deploys a contract from the folder and answers its address.
     std::string deploy(const std::string& contract, const std::string& param) {
         const std::string funcAbi = param.empty() ? "" : constructorAbi(contract);
         json answer = envelope("doDeployContract", {kDevAddress, contract + ".bin", kPassword, funcAbi, param});
         EXPECT_EQ(answer["Code"], 0) << answer.dump();
-        json receipt = minedReceipt(answer["Msg"]);
+        json receipt = anvil.minedReceipt(answer["Msg"]);
         EXPECT_EQ(receipt["status"], "0x1");
         return receipt["contractAddress"];
     }
@@ -212,7 +204,7 @@ TEST_F(Contracts, DeployLandsWithTheEncodedConstructorArgument) {
     EXPECT_EQ(tx["input"], creation);
     EXPECT_EQ(tx["gas"], estimate);  // exactly the node's estimate
     EXPECT_TRUE(tx["to"].is_null());
-    json receipt = minedReceipt(hash);
+    json receipt = anvil.minedReceipt(hash);
     EXPECT_EQ(anvil.rpc("eth_getCode", {receipt["contractAddress"], "latest"}), "0x" + p.compiled["TestToken"]["runtime"].get<std::string>());
 }
 
@@ -328,7 +320,7 @@ TEST_F(Contracts, InvokeTransfersScaledAmountsAndBools) {
     const std::string hash = sent["Msg"];
     json tx = anvil.rpc("eth_getTransactionByHash", {hash});
     EXPECT_EQ(tx["input"], transferInput());
-    EXPECT_EQ(minedReceipt(hash)["status"], "0x1");
+    EXPECT_EQ(anvil.minedReceipt(hash)["status"], "0x1");
     EXPECT_EQ(call("doReadContract", {kDevAddress, token, "TestToken.abi", "balanceOf", json({kDevAddress2}).dump()}),
               R"({"Code":0,"Msg":"[\"2500000\"]"})");
     EXPECT_EQ(call("doReadContract", {kDevAddress, token, "ERC20", "balanceOf", json({kDevAddress}).dump()}),
@@ -351,7 +343,7 @@ TEST_F(Contracts, InvokeTransfersScaledAmountsAndBools) {
     const std::string approval = json({kDevAddress2, "true"}).dump();
     json approved = envelope("doInvokeContract", {kDevAddress, nft, "ERC721", "setApprovalForAll", approval, kPassword});
     ASSERT_EQ(approved["Code"], 0) << approved.dump();
-    EXPECT_EQ(minedReceipt(approved["Msg"])["status"], "0x1");
+    EXPECT_EQ(anvil.minedReceipt(approved["Msg"])["status"], "0x1");
     EXPECT_EQ(call("doReadContract", {kDevAddress, nft, "ERC721", "isApprovedForAll", json({kDevAddress, kDevAddress2}).dump()}),
               R"({"Code":0,"Msg":"[\"true\"]"})");
     EXPECT_EQ(call("doReadContract", {kDevAddress, nft, "ERC721", "ownerOf", R"(["1"])"}),

@@ -51,16 +51,6 @@ LyingProxy::Rewrite reportChain(const std::string& id) {
     };
 }
 
-// The node mines right after it accepts; wait until it reports the receipt.
-json minedReceipt(AnvilNode& anvil, const std::string& hash) {
-    json receipt = anvil.rpc("eth_getTransactionReceipt", {hash});
-    for (int i = 0; i < 100 && receipt.is_null(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        receipt = anvil.rpc("eth_getTransactionReceipt", {hash});
-    }
-    return receipt;
-}
-
 std::string messageOf(const json& answer) { return answer["Msg"].is_string() ? answer["Msg"].get<std::string>() : ""; }
 
 // The public id of Ethereum (1) or Polygon (137) answered by another
@@ -94,7 +84,7 @@ TEST(ChainPin, ANodeOnAnotherNamedNetworksChainSignsNothing) {
     host.useNetwork("Ethereum");
     json paid = host.transfer();
     ASSERT_EQ(paid["Code"], 0) << paid.dump();
-    EXPECT_EQ(minedReceipt(anvil, messageOf(paid).substr(8))["status"], "0x1");
+    EXPECT_EQ(anvil.minedReceipt(messageOf(paid).substr(8))["status"], "0x1");
     proxy.setRewrite(reportChain("0x89"));
     host.useNetwork("Polygon");
     json balance = json::parse(messageOf(host.call("doGetBalance", {kDevAddress})));
@@ -140,7 +130,7 @@ TEST(ChainPin, SavingTheSameAddressAgainStartsThePinAfresh) {
     ASSERT_EQ(host.call("doConfig", {settings.dump()})["Code"], 0);
     json paid = host.transfer();
     ASSERT_EQ(paid["Code"], 0) << paid.dump();
-    EXPECT_EQ(minedReceipt(anvil, messageOf(paid).substr(8))["status"], "0x1");
+    EXPECT_EQ(anvil.minedReceipt(messageOf(paid).substr(8))["status"], "0x1");
 }
 
 }  // namespace

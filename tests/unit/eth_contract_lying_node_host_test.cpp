@@ -90,13 +90,10 @@ protected:
         const std::string creation =
             "0x" + compiledToken()["bin"].get<std::string>() + encoded[0]["data"].get<std::string>().substr(10);
         const json hash = anvil.rpc("eth_sendTransaction", {{{"from", kDevAddress}, {"input", creation}}});
-        json receipt = anvil.rpc("eth_getTransactionReceipt", json::array({hash}));
-        for (int i = 0; i < 100 && receipt.is_null(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            receipt = anvil.rpc("eth_getTransactionReceipt", json::array({hash}));
-        }
+        const json receipt = anvil.minedReceipt(hash);
         return receipt.is_object() ? receipt["contractAddress"].get<std::string>() : "";
     }
+
 
     Envelope answer(const std::string& name, const std::vector<std::string>& args) {
         return envelopeOf(host->callTexts(name, args));
@@ -160,6 +157,9 @@ TEST_F(LyingTokenNode, EveryCountOfDecimalsScales) {
         const Envelope sent = answer("doInvokeContract", {kDevAddress, token, "ERC20", "transfer",
                                                           json({kDevAddress2, c.typed}).dump(), kPassword});
         ASSERT_EQ(sent.code, 0) << c.decimals << ": " << sent.msg;
+        const json receipt = anvil.minedReceipt(sent.msg.substr(sent.msg.rfind(':') + 1));
+        ASSERT_TRUE(receipt.is_object()) << c.decimals << ": never mined: " << sent.msg;
+        EXPECT_EQ(receipt["status"], "0x1") << c.decimals;
         EXPECT_EQ(answer("doReadContract", {kDevAddress, token, "TestToken.abi", "balanceOf", recipient}).msg,
                   json({c.baseUnits}).dump()) << c.decimals;
         EXPECT_EQ(answer("doReadContract", {kDevAddress, token, "ERC20", "totalSupply", "[]"}).msg,

@@ -53,15 +53,6 @@ protected:
     std::string quantity(const char* method, const json& params = json::array()) {
         return anvil.rpc(method, params).get<std::string>();
     }
-    // The node mines right after it accepts; wait until it reports the receipt.
-    json minedReceipt(const std::string& hash) {
-        json receipt = anvil.rpc("eth_getTransactionReceipt", {hash});
-        for (int i = 0; i < 100 && receipt.is_null(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            receipt = anvil.rpc("eth_getTransactionReceipt", {hash});
-        }
-        return receipt;
-    }
     std::string balanceOf(const std::string& address) {
         return envelope(host->callTexts("doGetBalance", {address}))["Msg"];
     }
@@ -87,7 +78,7 @@ TEST_F(EthNodeOps, SendingOneAndAHalfLandsATypeTwoTransfer) {
     EXPECT_EQ(tx["maxPriorityFeePerGas"], tip);
     EXPECT_EQ(tx["to"], "0x70997970c51812dc3a010c7d01b50e0d17dc79c8");
 
-    json receipt = minedReceipt(hash);
+    json receipt = anvil.minedReceipt(hash);
     EXPECT_EQ(receipt["status"], "0x1");
     EXPECT_EQ(recipientBefore, "0x21e19e0c9bab2400000");  // 10000 ether
     EXPECT_EQ(balanceOf(kDevAddress2),
@@ -122,7 +113,7 @@ TEST_F(EthNodeOps, AmountsWithLeadingZerosSendExactlyWhatIsWritten) {
         json answer = envelope(host->callTexts("doTransfer", {kDevAddress, kDevAddress2, c.ether, kPassword}));
         ASSERT_EQ(answer["Code"], 0) << c.ether << ": " << answer.dump();
         const std::string hash = answer["Msg"].get<std::string>().substr(8);
-        ASSERT_FALSE(minedReceipt(hash).is_null());
+        ASSERT_FALSE(anvil.minedReceipt(hash).is_null());
         EXPECT_EQ(anvil.rpc("eth_getTransactionByHash", {hash})["value"], c.wei) << c.ether;
     }
 }
@@ -165,7 +156,7 @@ TEST_F(EthNodeOps, AChainIdThatChangesIsRefused) {
     ASSERT_EQ(envelope(host->callTexts("doChangeNet", {"Polygon"}))["Code"], 0);
     json first = envelope(host->callTexts("doTransfer", {kDevAddress, kDevAddress2, "0.1", kPassword}));
     ASSERT_EQ(first["Code"], 0) << first.dump();
-    ASSERT_FALSE(minedReceipt(first["Msg"].get<std::string>().substr(8)).is_null());
+    ASSERT_FALSE(anvil.minedReceipt(first["Msg"].get<std::string>().substr(8)).is_null());
 
     anvil.rpc("anvil_setChainId", {137});
     // The node may report the new id a moment later.
@@ -215,7 +206,7 @@ TEST_F(EthNodeOps, BalancesInEther) {
 TEST_F(EthNodeOps, LookupOfMinedPendingAndUnknownTransactions) {
     json sent = envelope(host->callTexts("doTransfer", {kDevAddress, kDevAddress2, "0.25", kPassword}));
     std::string hash = sent["Msg"].get<std::string>().substr(8);
-    ASSERT_FALSE(minedReceipt(hash).is_null());
+    ASSERT_FALSE(anvil.minedReceipt(hash).is_null());
     json mined = json::parse(host->callTexts("doQueryTx", {hash}).text());
     EXPECT_EQ(mined["Transaction"]["hash"], hash);
     EXPECT_EQ(mined["Transaction"]["type"], "0x2");

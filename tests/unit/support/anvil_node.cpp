@@ -105,4 +105,14 @@ nlohmann::json AnvilNode::rpc(const std::string& method, const nlohmann::json& p
     return *result;
 }
 
+nlohmann::json AnvilNode::minedReceipt(const std::string& hash) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    nlohmann::json receipt = rpc("eth_getTransactionReceipt", nlohmann::json::array({hash}));
+    while (receipt.is_null() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        receipt = rpc("eth_getTransactionReceipt", nlohmann::json::array({hash}));
+    }
+    return receipt;
+}
+
 }  // namespace mistrova::testing

@@ -22,6 +22,10 @@ public:
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     // A JSON-RPC call straight to the node (for checking what the wallet did).
     nlohmann::json rpc(const std::string& method, const nlohmann::json& params = nlohmann::json::array());
+    // The node mines a transaction a moment after it takes it: the receipt
+    // once it is there, null if it never comes (the limit of a minute is a
+    // hang guard for a loaded machine, not a measure).
+    nlohmann::json minedReceipt(const std::string& hash);
 
 private:
     pid_t pid_ = -1;
