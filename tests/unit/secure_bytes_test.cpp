@@ -37,7 +37,13 @@ std::string mappingFlags(const void* address) {
     return "";
 }
 
+// Whether this process can lock `bytes` more. AddressSanitizer's runtime
+// turns mlock into a no-op, so under it only the core-dump flag is checked.
 bool lockingAllowed(std::size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    (void)bytes;
+    return false;
+#endif
     rlimit limit{};
     return getrlimit(RLIMIT_MEMLOCK, &limit) == 0 && (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= bytes);
 }
