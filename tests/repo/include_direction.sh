@@ -60,8 +60,10 @@ failures=$(awk -v table="$layers" '
         if (!(target in layer)) { print where "includes " target ", which is not in the table of layers"; next }
         if (layer[target] >= layer[own]) print where own " (layer " layer[own] ") includes " target " (layer " layer[target] ")"
     }
-    END { print edges > "/dev/stderr" }' <<<"$includes" 2>"${TMPDIR:-/tmp}/include_direction.$$")
-edges=$(cat "${TMPDIR:-/tmp}/include_direction.$$"); rm -f "${TMPDIR:-/tmp}/include_direction.$$"
+    END { print "counted " edges + 0 }' <<<"$includes")
+# The last line is the count of includes between folders; the others are failures.
+edges=${failures##*counted }
+failures=$(sed '$d' <<<"$failures")
 
 if [ -n "$failures" ]; then
     echo "FAILED: includes that run upward or sideways:"

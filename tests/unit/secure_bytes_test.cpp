@@ -43,9 +43,10 @@ bool lockingAllowed(std::size_t bytes) {
 #if defined(__SANITIZE_ADDRESS__)
     (void)bytes;
     return false;
-#endif
+#else
     rlimit limit{};
     return getrlimit(RLIMIT_MEMLOCK, &limit) == 0 && (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= bytes);
+#endif
 }
 
 void expectSecretPages(const void* data, std::size_t size, const char* what) {
