@@ -170,6 +170,22 @@ field_holds() {
     done
     return 1
 }
+# type_into <n> <text>: types the text into field <n> as a user would and
+# waits until the field holds it. On a loaded machine the typed keys once
+# reached the field only in part (the first 32 of 42 characters; no script of
+# the page moves the focus): a field holding anything else is emptied and
+# typed again, at most three times, and each retry is reported.
+type_into() {
+    local try
+    for try in 1 2 3; do
+        focus_field "$1"
+        xdotool key ctrl+a BackSpace
+        xdotool type --delay 20 "$2"
+        field_holds "$1" "$2" && return 0
+        echo "note: field $1 held \"$held\" after typing (try $try); typing it again"
+    done
+    return 1
+}
 # Clicks the menu bar item <n> (1 = Wallet), found on a screenshot once the
 # bar shows its six items.
 click_menu() {
@@ -258,12 +274,8 @@ balance=$(field_text 5)
 [ "$balance" = 10000 ] && ok "its balance 10000 is shown" || bad "the shown balance is \"$balance\""
 
 # Recipient (7), amount (8), password (9), the button (10).
-focus_field 7
-xdotool type --delay 20 "$RECIPIENT"
-field_holds 7 "$RECIPIENT" || die "the recipient field holds \"$held\", not $RECIPIENT"
-focus_field 8
-xdotool type --delay 20 "$AMOUNT"
-field_holds 8 "$AMOUNT" || die "the amount field holds \"$held\", not $AMOUNT"
+type_into 7 "$RECIPIENT" || die "the recipient field holds \"$held\", not $RECIPIENT"
+type_into 8 "$AMOUNT" || die "the amount field holds \"$held\", not $AMOUNT"
 
 # send_with <password>: types it, presses the button, waits for the
 # dialog's answer and leaves its message in $WORK/answer.txt.
