@@ -39,7 +39,9 @@ void secureRelease(void* block, std::size_t bytes) noexcept {
     const std::size_t size = wholePages(bytes);
     // Zeroes first, then unlocks (and puts the pages back into core dumps).
     (void)sodium_munlock(block, size);
-    ::operator delete(block, size, std::align_val_t{pageSize()});
+    // The unsized form: clang does not declare sized deallocation unless
+    // asked to (-fsized-deallocation), and the aligned form needs no size.
+    ::operator delete(block, std::align_val_t{pageSize()});
 }
 
 }  // namespace mistrova
