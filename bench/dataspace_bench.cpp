@@ -10,10 +10,10 @@
 
 #include "bench_support.h"
 #include "common/config.h"
-#include "common/dataspace.h"
 #include "common/dataspace_record.h"
 #include "common/msg.h"
 #include "crypto/kdf.h"
+#include "pageservices/dataspace.h"
 #include "store/db.h"
 
 namespace {

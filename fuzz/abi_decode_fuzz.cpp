@@ -27,11 +27,11 @@
 #include <variant>
 #include <vector>
 
-#include "abi/codec.h"
-#include "abi/contract_abi.h"
-#include "abi/type.h"
-#include "ethchain/abi/abi_value.h"
 #include "abi_type_builder.h"
+#include "abicodec/codec.h"
+#include "abicodec/contract_abi.h"
+#include "abicodec/type.h"
+#include "ethchain/abi_text.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -5,9 +5,9 @@
 // and the text shown for it reads back as the same encoding.
 #include <nlohmann/json.hpp>
 
-#include "abi/codec.h"
-#include "abi/type.h"
-#include "ethchain/abi/abi_value.h"
+#include "abicodec/codec.h"
+#include "abicodec/type.h"
+#include "ethchain/abi_text.h"
 #include "fuzz_support.h"
 
 namespace {

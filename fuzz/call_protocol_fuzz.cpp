@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz_support.h"
-#include "serverapi/bound_functions.h"
+#include "shell/bound_functions.h"
 #include "shell/bridge_wire.h"
 #include "shell/call_protocol.h"
 

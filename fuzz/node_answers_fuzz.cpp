@@ -16,8 +16,8 @@
 #include "common/json_text.h"
 #include "ethchain/eth_node.h"
 #include "fuzz_support.h"
-#include "quantity_reading.h"
 #include "loopback_node.h"
+#include "quantity_reading.h"
 #include "rpc/json_rpc_client.h"
 #include "solchain/sol_node.h"
 #include "solchain/spl/token_layouts.h"
@@ -76,7 +76,7 @@ void callMethod(Nodes& n, unsigned which, std::string_view body) {
         case 2: expectQuantity(n.eth.maxPriorityFeePerGas(d), body); break;
         case 3: expectQuantity(n.eth.chainId(d), body); break;
         case 4: expectQuantity(n.eth.balanceAt(account, d), body); break;
-        case 5: expectText(n.eth.sendRawTransaction(ethtypes::SignedDynamicFeeTx{}, d)); break;
+        case 5: expectText(n.eth.sendRawTransaction(ethchain::tx::SignedDynamicFeeTx{}, d)); break;
         case 6: {
             auto tx = n.eth.transactionByHash(hash, d);
             expectText(tx);

@@ -23,10 +23,10 @@
 #include <variant>
 #include <vector>
 
-#include "abi/codec.h"
-#include "abi/contract_abi.h"
-#include "abi/type.h"
 #include "abi_type_builder.h"
+#include "abicodec/codec.h"
+#include "abicodec/contract_abi.h"
+#include "abicodec/type.h"
 #include "base/hex.h"
 #include "crypto/base58.h"
 #include "fuzz_support.h"

@@ -6,13 +6,13 @@
 #include <optional>
 #include <variant>
 
-#include "ethtypes/rlp.h"
+#include "ethchain/tx/rlp.h"
 #include "fuzz_support.h"
 
 namespace {
 
 using namespace mistrova;
-using ethtypes::rlp::Bytes;
+using ethchain::tx::rlp::Bytes;
 
 struct Item {
     std::variant<Bytes, std::vector<Item>> value;
@@ -45,23 +45,23 @@ Item build(Reader& in, Bytes& encoding, int depth) {
             std::size_t length = in.byte();
             if ((op & 0x10) != 0) length = length * 4 + in.byte();
             Bytes bytes = in.take(length);
-            encoding = ethtypes::rlp::encodeBytes(bytes);
+            encoding = ethchain::tx::rlp::encodeBytes(bytes);
             return Item{std::move(bytes)};
         }
         case 1: {  // a 64-bit integer: its minimal big-endian bytes
             std::uint64_t value = 0;
             for (int i = 0; i < (op >> 5) + 1; ++i) value = (value << 8) | in.byte();
-            encoding = ethtypes::rlp::encodeUint(value);
+            encoding = ethchain::tx::rlp::encodeUint(value);
             Bytes minimal;
             for (std::uint64_t v = value; v != 0; v >>= 8) minimal.insert(minimal.begin(), static_cast<std::uint8_t>(v));
             return Item{std::move(minimal)};
         }
         case 2: {  // a 256-bit integer
-            ethtypes::U256 value = 0;
+            ethchain::tx::U256 value = 0;
             for (int i = 0; i < 32 && (op & 0x80) != 0; ++i) value = (value << 8) | in.byte();
             value |= in.byte();
-            encoding = ethtypes::rlp::encodeUint(value);
-            return Item{ethtypes::rlp::minimalBigEndian(value)};
+            encoding = ethchain::tx::rlp::encodeUint(value);
+            return Item{ethchain::tx::rlp::minimalBigEndian(value)};
         }
         default: {  // a list
             std::vector<Item> items;
@@ -72,7 +72,7 @@ Item build(Reader& in, Bytes& encoding, int depth) {
                 items.push_back(build(in, child, depth + 1));
                 encodedItems.push_back(std::move(child));
             }
-            encoding = ethtypes::rlp::encodeList(encodedItems);
+            encoding = ethchain::tx::rlp::encodeList(encodedItems);
             return Item{std::move(items)};
         }
     }

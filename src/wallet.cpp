@@ -10,7 +10,7 @@
 #include "app/startup.h"
 #include "base/diagnostics.h"
 #include "common/webfile.h"
-#include "serverapi/bound_functions.h"
+#include "shell/bound_functions.h"
 #include "shell/gtk/web_window.h"
 
 namespace {

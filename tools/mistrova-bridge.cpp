@@ -23,7 +23,7 @@
 #include "base/guarded_json.h"
 #include "base/secure_bytes.h"
 #include "common/json_text.h"
-#include "serverapi/bound_functions.h"
+#include "shell/bound_functions.h"
 #include "shell/bridge_wire.h"
 #include "shell/call_protocol.h"
 

@@ -8,7 +8,7 @@
 
 #include "base/fs.h"
 #include "chainaccounts/chain_kinds.h"
-#include "common/abi.h"
+#include "common/builtin_abi.h"
 #include "common/config.h"
 #include "common/msg.h"
 #include "common/res.h"

@@ -104,7 +104,7 @@ std::string GetConfig(const std::string& configs) {
     return answerKeys(configs);
 }
 
-std::string DoConfig(const std::string& configs) {
+std::string SaveConfig(const std::string& configs) {
     // Answered in the language current before this call, even when it changes "language".
     const std::string answer = GetResult(MsgCode::Success);
 

@@ -29,7 +29,9 @@ extern std::shared_ptr<JsonRpcClient> g_SolClient;
 
 void InitGlobal(const std::string& dir);
 [[nodiscard]] std::string GetConfig(const std::string& configs);
-[[nodiscard]] std::string DoConfig(const std::string& configs);
+// Saves the settings a page sends (a JSON object of texts) and answers the
+// envelope the page receives (the bound DoConfig).
+[[nodiscard]] std::string SaveConfig(const std::string& configs);
 [[nodiscard]] std::shared_ptr<JsonRpcClient> GetEthConnection();
 [[nodiscard]] std::shared_ptr<JsonRpcClient> GetSolConnection();
 

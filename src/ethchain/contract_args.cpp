@@ -41,10 +41,10 @@ Result<std::vector<abi::Value>> argumentValues(const std::vector<abi::Param>& in
     return values;
 }
 
-Result<std::string> feeInEther(const ethtypes::U256& price, std::uint64_t gas) {
+Result<std::string> feeInEther(const ethchain::tx::U256& price, std::uint64_t gas) {
     const BigInteger fee = BigInteger(price) * gas;
-    if (fee > std::numeric_limits<ethtypes::U256>::max()) return fail("the fee exceeds 256 bits");
-    return weiToether(static_cast<ethtypes::U256>(fee));
+    if (fee > std::numeric_limits<ethchain::tx::U256>::max()) return fail("the fee exceeds 256 bits");
+    return weiToether(static_cast<ethchain::tx::U256>(fee));
 }
 
 }  // namespace mistrova::ethchain

@@ -19,8 +19,8 @@ namespace {
 // The creation code: the file's bare hexadecimal bytecode (no "0x", no
 // white space, no line end), followed by the encoded constructor arguments
 // when the page sends a constructor with inputs.
-Outcome<ethtypes::Bytes> creationCode(const std::string& file, const std::string& funcAbi,
-                                      const std::string& param) {
+Outcome<ethchain::tx::Bytes> creationCode(const std::string& file, const std::string& funcAbi,
+                                          const std::string& param) {
     auto text = contracts::readContractFile(file);
     if (!text) return refuse(MsgCode::FileOpenError, text.error().message);
     auto code = fromHex(*text);
@@ -51,7 +51,7 @@ struct Deployment {
 // The chain information for signing and the node's estimate of the creation
 // (priced at the node's gas price, as the transaction will be).
 Outcome<Deployment> estimateDeployment(const ethchain::EthNode& node, const std::string& from,
-                                       const crypto::Address20& sender, const ethtypes::Bytes& code) {
+                                       const crypto::Address20& sender, const ethchain::tx::Bytes& code) {
     auto info = ethchain::getChainInfo(node, accounts::eth::parseAddressLenient(from));
     if (!info) return refuse(MsgCode::ChainInfoFailed, info.error().message);
     ethchain::CallMsg msg;
@@ -87,7 +87,7 @@ std::string EthChain::DeployContract(const std::string& from, const std::string&
     if (!deployment) return answerOf(deployment.error());
 
     auto tx = ethchain::newDeployTx(deployment->info, deployment->gas, std::move(*code));
-    auto signed_ = ethchain::keyStore()->SignTxWithPassphrase(*account, pass, tx, deployment->info.chainId);
+    auto signed_ = ethchain::signTx(*ethchain::keyStore(), *account, pass, tx, deployment->info.chainId);
     if (!signed_) {
         diag("sign tx err");
         return RawResult(MsgCode::Failed, signed_.error().message);

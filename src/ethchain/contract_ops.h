@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "abi/contract_abi.h"
+#include "abicodec/contract_abi.h"
 #include "common/contracts/contract_files.h"
-#include "ethchain/abi/abi_value.h"
-#include "ethtypes/u256.h"
+#include "ethchain/abi_text.h"
+#include "ethchain/tx/u256.h"
 
 namespace mistrova::ethchain {
 
@@ -55,6 +55,6 @@ using contracts::argumentTexts;
 
 // Gas price × gas as ether text; a product beyond 256 bits (a hostile
 // price) fails instead of wrapping around to a small fee.
-[[nodiscard]] Result<std::string> feeInEther(const ethtypes::U256& price, std::uint64_t gas);
+[[nodiscard]] Result<std::string> feeInEther(const ethchain::tx::U256& price, std::uint64_t gas);
 
 }  // namespace mistrova::ethchain

@@ -1,15 +1,18 @@
-// The registered contracts of the selected network: import (with the name
-// the contract reports when none is given), list and delete.
+// The registered contracts of the selected network and the contract
+// folder's files.
 #include "accounts/eth/address.h"
 #include "base/diagnostics.h"
-#include "common/abi.h"
+#include "common/builtin_abi.h"
 #include "common/config.h"
 #include "common/contracts/contract_db.h"
+#include "common/contracts/contract_files.h"
 #include "common/msg.h"
 #include "ethchain/contract_ops.h"
 #include "ethchain/eth_chain.h"
 #include "ethchain/eth_node.h"
 
+// The registered contracts of the selected network: import (with the name
+// the contract reports when none is given), list and delete.
 namespace mistrova {
 namespace {
 
@@ -67,7 +70,7 @@ std::string storableName(std::string_view text) {
 // The returned bytes of name() read as text: the string a contract returns
 // is ABI-encoded (offset, length, padded bytes) and is decoded even without
 // an ABI; anything else (a bytes32 name, say) is taken as it is.
-std::string rawName(const ethtypes::Bytes& returned) {
+std::string rawName(const ethchain::tx::Bytes& returned) {
     static const abi::Type stringType = *abi::parseTypeName("string");
     if (auto values = abi::decode(std::span(&stringType, 1), returned)) {
         if (const auto* text = std::get_if<std::string>(&values->front().data)) return *text;
@@ -132,5 +135,16 @@ std::string EthChain::GetContract() { return contracts::contractsAnswer(G_NetTyp
 std::string EthChain::DeleteContract(const std::string& address) {
     return contracts::deleteContractAnswer(G_NetType, address);
 }
+
+}  // namespace mistrova
+
+// ABI texts (built-in or from the contract folder) and the folder's lists.
+namespace mistrova {
+
+std::string EthChain::LoadABI(const std::string& file) { return contracts::loadAbiAnswer(file, {"ERC20", "ERC721"}); }
+
+std::string EthChain::GetAbiFile() { return contracts::contractFilesAnswer(".abi", /*emptyAsText=*/false); }
+
+std::string EthChain::GetBinFile() { return contracts::contractFilesAnswer(".bin", /*emptyAsText=*/true); }
 
 }  // namespace mistrova

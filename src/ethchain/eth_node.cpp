@@ -5,7 +5,7 @@
 namespace mistrova::ethchain {
 
 using nlohmann::json;
-using ethtypes::U256;
+using ethchain::tx::U256;
 
 std::chrono::milliseconds Deadline::remaining() const {
     if (!at_) return JsonRpcClient::kDefaultCeiling;
@@ -82,7 +82,7 @@ Result<U256> EthNode::balanceAt(const crypto::Address20& account, const Deadline
     return quantity("eth_getBalance", json::array({addressParam(account), "latest"}), d);
 }
 
-Status EthNode::sendRawTransaction(const ethtypes::SignedDynamicFeeTx& tx, const Deadline& d) const {
+Status EthNode::sendRawTransaction(const ethchain::tx::SignedDynamicFeeTx& tx, const Deadline& d) const {
     auto answer = call("eth_sendRawTransaction", json::array({"0x" + toHex(tx.rawBytes())}), d);
     if (!answer) return fail(answer.error());
     return {};
@@ -116,7 +116,7 @@ Result<std::uint64_t> EthNode::estimateGas(const CallMsg& msg, const Deadline& d
     return toUint64(quantity("eth_estimateGas", json::array({callObject(msg)}), d));
 }
 
-Result<ethtypes::Bytes> EthNode::callContract(const CallMsg& msg, const Deadline& d) const {
+Result<ethchain::tx::Bytes> EthNode::callContract(const CallMsg& msg, const Deadline& d) const {
     auto answer = call("eth_call", json::array({callObject(msg), "latest"}), d);
     if (!answer) return fail(answer.error());
     if (!answer->is_string()) return fail("invalid eth_call result");

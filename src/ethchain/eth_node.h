@@ -9,8 +9,8 @@
 
 #include "base/error.h"
 #include "crypto/eip55.h"
-#include "ethtypes/dynamic_fee_tx.h"
-#include "ethtypes/u256.h"
+#include "ethchain/tx/dynamic_fee_tx.h"
+#include "ethchain/tx/u256.h"
 #include "rpc/json_rpc_client.h"
 
 namespace mistrova::ethchain {
@@ -34,8 +34,8 @@ private:
 struct CallMsg {
     crypto::Address20 from{};
     std::optional<crypto::Address20> to;  // none: a contract creation
-    ethtypes::Bytes data;
-    std::optional<ethtypes::U256> gasPrice;
+    ethchain::tx::Bytes data;
+    std::optional<ethchain::tx::U256> gasPrice;
 };
 
 class EthNode {
@@ -48,24 +48,24 @@ public:
     // node holds in its pool count too, so a send right after another takes
     // the next nonce instead of replacing it.
     [[nodiscard]] Result<std::uint64_t> nonceAt(const crypto::Address20& account, const Deadline& d) const;
-    [[nodiscard]] Result<ethtypes::U256> gasPrice(const Deadline& d) const;
-    [[nodiscard]] Result<ethtypes::U256> maxPriorityFeePerGas(const Deadline& d) const;
-    [[nodiscard]] Result<ethtypes::U256> chainId(const Deadline& d) const;
-    [[nodiscard]] Result<ethtypes::U256> balanceAt(const crypto::Address20& account, const Deadline& d) const;
-    [[nodiscard]] Status sendRawTransaction(const ethtypes::SignedDynamicFeeTx& tx, const Deadline& d) const;
+    [[nodiscard]] Result<ethchain::tx::U256> gasPrice(const Deadline& d) const;
+    [[nodiscard]] Result<ethchain::tx::U256> maxPriorityFeePerGas(const Deadline& d) const;
+    [[nodiscard]] Result<ethchain::tx::U256> chainId(const Deadline& d) const;
+    [[nodiscard]] Result<ethchain::tx::U256> balanceAt(const crypto::Address20& account, const Deadline& d) const;
+    [[nodiscard]] Status sendRawTransaction(const ethchain::tx::SignedDynamicFeeTx& tx, const Deadline& d) const;
     // null from the node becomes the failure "not found".
     [[nodiscard]] Result<nlohmann::json> transactionByHash(const crypto::Hash32& hash, const Deadline& d) const;
     // Whether the node holds the transaction (pooled or mined); null is false.
     [[nodiscard]] Result<bool> knowsTransaction(const crypto::Hash32& hash, const Deadline& d) const;
     [[nodiscard]] Result<nlohmann::json> transactionReceipt(const crypto::Hash32& hash, const Deadline& d) const;
     [[nodiscard]] Result<std::uint64_t> estimateGas(const CallMsg& msg, const Deadline& d) const;
-    [[nodiscard]] Result<ethtypes::Bytes> callContract(const CallMsg& msg, const Deadline& d) const;
+    [[nodiscard]] Result<ethchain::tx::Bytes> callContract(const CallMsg& msg, const Deadline& d) const;
 
 private:
     [[nodiscard]] Result<nlohmann::json> call(const std::string& method, const nlohmann::json& params,
                                               const Deadline& d) const;
-    [[nodiscard]] Result<ethtypes::U256> quantity(const std::string& method, const nlohmann::json& params,
-                                                  const Deadline& d) const;
+    [[nodiscard]] Result<ethchain::tx::U256> quantity(const std::string& method, const nlohmann::json& params,
+                                                      const Deadline& d) const;
 
     std::shared_ptr<JsonRpcClient> client_;
 };
@@ -73,8 +73,8 @@ private:
 // "0x" + 40 lowercase hexadecimal digits.
 [[nodiscard]] std::string addressParam(const crypto::Address20& address);
 // "0x" + hexadecimal without leading zeros ("0x0" for zero).
-[[nodiscard]] std::string quantityParam(const ethtypes::U256& value);
+[[nodiscard]] std::string quantityParam(const ethchain::tx::U256& value);
 // Reads a 0x-hex quantity; refuses anything else.
-[[nodiscard]] Result<ethtypes::U256> parseQuantity(const nlohmann::json& value);
+[[nodiscard]] Result<ethchain::tx::U256> parseQuantity(const nlohmann::json& value);
 
 }  // namespace mistrova::ethchain

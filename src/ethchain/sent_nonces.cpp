@@ -12,7 +12,7 @@ namespace {
 
 using Key = std::pair<std::string, std::string>;  // chain id in decimal, account in hex
 
-Key keyOf(const ethtypes::U256& chainId, const crypto::Address20& account) {
+Key keyOf(const ethchain::tx::U256& chainId, const crypto::Address20& account) {
     return {chainId.str(), toHex(account)};
 }
 
@@ -29,20 +29,20 @@ std::map<Key, SentNonce>& kept() {
 
 }  // namespace
 
-std::optional<SentNonce> lastSentNonce(const ethtypes::U256& chainId, const crypto::Address20& account) {
+std::optional<SentNonce> lastSentNonce(const ethchain::tx::U256& chainId, const crypto::Address20& account) {
     std::lock_guard lock(guard());
     auto found = kept().find(keyOf(chainId, account));
     if (found == kept().end()) return std::nullopt;
     return found->second;
 }
 
-void rememberSentNonce(const ethtypes::U256& chainId, const crypto::Address20& account, const SentNonce& sent) {
+void rememberSentNonce(const ethchain::tx::U256& chainId, const crypto::Address20& account, const SentNonce& sent) {
     std::lock_guard lock(guard());
     auto [at, inserted] = kept().try_emplace(keyOf(chainId, account), sent);
     if (!inserted && at->second.nonce <= sent.nonce) at->second = sent;
 }
 
-void forgetSentNonce(const ethtypes::U256& chainId, const crypto::Address20& account, const SentNonce& sent) {
+void forgetSentNonce(const ethchain::tx::U256& chainId, const crypto::Address20& account, const SentNonce& sent) {
     std::lock_guard lock(guard());
     auto found = kept().find(keyOf(chainId, account));
     if (found != kept().end() && found->second.nonce == sent.nonce && found->second.hash == sent.hash) {

@@ -12,7 +12,7 @@
 
 #include "crypto/eip55.h"
 #include "crypto/keccak.h"
-#include "ethtypes/u256.h"
+#include "ethchain/tx/u256.h"
 
 namespace mistrova::ethchain {
 
@@ -22,12 +22,12 @@ struct SentNonce {
 };
 
 // The highest nonce sent for the account on the chain, if any.
-[[nodiscard]] std::optional<SentNonce> lastSentNonce(const ethtypes::U256& chainId, const crypto::Address20& account);
+[[nodiscard]] std::optional<SentNonce> lastSentNonce(const ethchain::tx::U256& chainId, const crypto::Address20& account);
 
 // Keeps the sent transaction unless a higher nonce is already kept.
-void rememberSentNonce(const ethtypes::U256& chainId, const crypto::Address20& account, const SentNonce& sent);
+void rememberSentNonce(const ethchain::tx::U256& chainId, const crypto::Address20& account, const SentNonce& sent);
 
 // Drops what is kept for the account on the chain when it is still `sent`.
-void forgetSentNonce(const ethtypes::U256& chainId, const crypto::Address20& account, const SentNonce& sent);
+void forgetSentNonce(const ethchain::tx::U256& chainId, const crypto::Address20& account, const SentNonce& sent);
 
 }  // namespace mistrova::ethchain

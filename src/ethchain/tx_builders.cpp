@@ -8,6 +8,7 @@
 #include "common/chain_pin.h"
 #include "common/config.h"
 #include "ethchain/sent_nonces.h"
+#include "ethchain/tx/signer.h"
 
 namespace mistrova::ethchain {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 // knows it (restarted, or it dropped the transaction from its pool) starts
 // again from its own count; one that cannot say keeps the nonce above ours,
 // which at worst makes the new transaction wait, never replace.
-Result<std::uint64_t> nextNonce(const EthNode& node, const ethtypes::U256& chainId, const crypto::Address20& from,
+Result<std::uint64_t> nextNonce(const EthNode& node, const ethchain::tx::U256& chainId, const crypto::Address20& from,
                                 std::uint64_t pending) {
     auto last = lastSentNonce(chainId, from);
     if (!last || pending > last->nonce) return pending;
@@ -62,13 +63,21 @@ Result<ChainInfo> getChainInfo(const EthNode& node, const crypto::Address20& fro
     return info;
 }
 
-Status sendTransaction(const EthNode& node, const ChainInfo& info, const ethtypes::SignedDynamicFeeTx& tx) {
+Result<ethchain::tx::SignedDynamicFeeTx> signTx(accounts::keystore::KeyStore& keys, const accounts::Account& account,
+                                                std::string_view password, const ethchain::tx::DynamicFeeTx& tx,
+                                                const ethchain::tx::U256& chainId) {
+    auto signature = keys.SignHashWithPassphrase(account, password, ethchain::tx::signingHash(tx));
+    if (!signature) return fail(signature.error());
+    return ethchain::tx::latestSignerForChainId(chainId).withSignature(tx, *signature);
+}
+
+Status sendTransaction(const EthNode& node, const ChainInfo& info, const ethchain::tx::SignedDynamicFeeTx& tx) {
     if (auto sent = node.sendRawTransaction(tx, Deadline::none()); !sent) return sent;
     rememberSentNonce(tx.tx.chainId, info.from, SentNonce{tx.tx.nonce, tx.hash()});
     return {};
 }
 
-Result<ethtypes::U256> pinnedChainId(const EthNode& node, const Deadline& d) {
+Result<ethchain::tx::U256> pinnedChainId(const EthNode& node, const Deadline& d) {
     auto chain = node.chainId(d);
     if (!chain) return fail(chain.error());
     if (auto pinned = checkPinnedChainId(G_NetType, node.url(), chain->str()); !pinned) return fail(pinned.error());
@@ -77,8 +86,8 @@ Result<ethtypes::U256> pinnedChainId(const EthNode& node, const Deadline& d) {
 
 namespace {
 
-ethtypes::DynamicFeeTx baseTx(const ChainInfo& info, std::uint64_t gas) {
-    ethtypes::DynamicFeeTx tx;
+ethchain::tx::DynamicFeeTx baseTx(const ChainInfo& info, std::uint64_t gas) {
+    ethchain::tx::DynamicFeeTx tx;
     tx.chainId = info.chainId;
     tx.nonce = info.nonce;
     tx.maxPriorityFeePerGas = info.priorityFee;
@@ -89,23 +98,23 @@ ethtypes::DynamicFeeTx baseTx(const ChainInfo& info, std::uint64_t gas) {
 
 }  // namespace
 
-ethtypes::DynamicFeeTx newDynamicTx(const ChainInfo& info, const crypto::Address20& to,
-                                    const ethtypes::U256& value) {
-    ethtypes::DynamicFeeTx tx = baseTx(info, kTransferGas);
+ethchain::tx::DynamicFeeTx newDynamicTx(const ChainInfo& info, const crypto::Address20& to,
+                                        const ethchain::tx::U256& value) {
+    ethchain::tx::DynamicFeeTx tx = baseTx(info, kTransferGas);
     tx.to = to;
     tx.value = value;
     return tx;
 }
 
-ethtypes::DynamicFeeTx newDeployTx(const ChainInfo& info, std::uint64_t gas, ethtypes::Bytes data) {
-    ethtypes::DynamicFeeTx tx = baseTx(info, gas);
+ethchain::tx::DynamicFeeTx newDeployTx(const ChainInfo& info, std::uint64_t gas, ethchain::tx::Bytes data) {
+    ethchain::tx::DynamicFeeTx tx = baseTx(info, gas);
     tx.data = std::move(data);
     return tx;
 }
 
-ethtypes::DynamicFeeTx newCallContractTx(const ChainInfo& info, std::uint64_t gas,
-                                         const crypto::Address20& contract, ethtypes::Bytes data) {
-    ethtypes::DynamicFeeTx tx = baseTx(info, gas);
+ethchain::tx::DynamicFeeTx newCallContractTx(const ChainInfo& info, std::uint64_t gas,
+                                             const crypto::Address20& contract, ethchain::tx::Bytes data) {
+    ethchain::tx::DynamicFeeTx tx = baseTx(info, gas);
     tx.to = contract;
     tx.data = std::move(data);
     return tx;

@@ -3,19 +3,21 @@
 // an empty access list, filled by one rule: chain id, the next nonce (see
 // getChainInfo), priority fee and max fee exactly as the node quotes them.
 #include <optional>
+#include <string_view>
 
+#include "accounts/keystore/keystore.h"
 #include "base/error.h"
 #include "ethchain/eth_node.h"
-#include "ethtypes/dynamic_fee_tx.h"
+#include "ethchain/tx/dynamic_fee_tx.h"
 
 namespace mistrova::ethchain {
 
 struct ChainInfo {
     crypto::Address20 from{};  // the account the nonce is for
     std::uint64_t nonce = 0;
-    ethtypes::U256 gasPrice = 0;
-    ethtypes::U256 priorityFee = 0;
-    ethtypes::U256 chainId = 0;
+    ethchain::tx::U256 gasPrice = 0;
+    ethchain::tx::U256 priorityFee = 0;
+    ethchain::tx::U256 chainId = 0;
 };
 
 inline constexpr std::uint64_t kTransferGas = 21000;
@@ -32,17 +34,26 @@ inline constexpr std::uint64_t kTransferGas = 21000;
 // remembered, so that the next send of the account never reuses its nonce.
 // A refused send is not: its nonce is still free.
 [[nodiscard]] Status sendTransaction(const EthNode& node, const ChainInfo& info,
-                                     const ethtypes::SignedDynamicFeeTx& tx);
+                                     const ethchain::tx::SignedDynamicFeeTx& tx);
+
+// The transaction signed by the account's key: the key store signs its
+// signing hash under the password (the key is wiped before it answers) and
+// the signature goes into the envelope here.
+[[nodiscard]] Result<ethchain::tx::SignedDynamicFeeTx> signTx(accounts::keystore::KeyStore& keys,
+                                                              const accounts::Account& account,
+                                                              std::string_view password,
+                                                              const ethchain::tx::DynamicFeeTx& tx,
+                                                              const ethchain::tx::U256& chainId);
 
 // The node's chain id, checked against the pin of the selected network.
-[[nodiscard]] Result<ethtypes::U256> pinnedChainId(const EthNode& node, const Deadline& d);
+[[nodiscard]] Result<ethchain::tx::U256> pinnedChainId(const EthNode& node, const Deadline& d);
 
-[[nodiscard]] ethtypes::DynamicFeeTx newDynamicTx(const ChainInfo& info, const crypto::Address20& to,
-                                                  const ethtypes::U256& value);
-[[nodiscard]] ethtypes::DynamicFeeTx newDeployTx(const ChainInfo& info, std::uint64_t gas,
-                                                 ethtypes::Bytes data);
-[[nodiscard]] ethtypes::DynamicFeeTx newCallContractTx(const ChainInfo& info, std::uint64_t gas,
-                                                       const crypto::Address20& contract,
-                                                       ethtypes::Bytes data);
+[[nodiscard]] ethchain::tx::DynamicFeeTx newDynamicTx(const ChainInfo& info, const crypto::Address20& to,
+                                                      const ethchain::tx::U256& value);
+[[nodiscard]] ethchain::tx::DynamicFeeTx newDeployTx(const ChainInfo& info, std::uint64_t gas,
+                                                     ethchain::tx::Bytes data);
+[[nodiscard]] ethchain::tx::DynamicFeeTx newCallContractTx(const ChainInfo& info, std::uint64_t gas,
+                                                           const crypto::Address20& contract,
+                                                           ethchain::tx::Bytes data);
 
 }  // namespace mistrova::ethchain

@@ -1,10 +1,5 @@
 #include "serverapi/server_api.h"
 
-#include "common/config.h"
-#include "common/msg.h"
-#include "ethchain/eth_chain.h"
-#include "solchain/sol_chain.h"
-
 namespace mistrova {
 
 ServerAPI server;
@@ -15,32 +10,5 @@ ServerAPI& GetServer(std::shared_ptr<Bchain> chain) {
 }
 
 void SetServer(std::shared_ptr<Bchain> chain) { server.setServer(std::move(chain)); }
-
-namespace {
-
-int netNumber(const std::string& name) {
-    if (name == "Ethereum") return kNetEthereum;
-    if (name == "Polygon") return kNetPolygon;
-    if (name == "Solana") return kNetSolana;
-    if (name == "Pharos") return kNetPharos;
-    return kNetOther;
-}
-
-}  // namespace
-
-std::string DoChangeNet(const std::string& nettype) {
-    int net = netNumber(nettype);
-    if (net != G_NetType) {
-        G_NetType = net;
-        if (net == kNetSolana) {
-            SetServer(std::make_shared<SolChain>());
-        } else {
-            // The next Ethereum-family request connects to the new network's node.
-            g_Etherclient.reset();
-            SetServer(std::make_shared<EthChain>());
-        }
-    }
-    return GetResult(MsgCode::Success);
-}
 
 }  // namespace mistrova

@@ -1,5 +1,5 @@
 #pragma once
-// The shared forwarder to the current chain, and the network switch.
+// The shared forwarder to the current chain (switched by pageservices/net_switch.h).
 #include <memory>
 #include <string>
 
@@ -48,8 +48,5 @@ extern ServerAPI server;
 
 ServerAPI& GetServer(std::shared_ptr<Bchain> chain);
 void SetServer(std::shared_ptr<Bchain> chain);
-
-// Switches the network (and with it the current chain); always Success.
-[[nodiscard]] std::string DoChangeNet(const std::string& nettype);
 
 }  // namespace mistrova

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "serverapi/bound_functions.h"
+#include "shell/bound_functions.h"
 
 namespace mistrova {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "abi/contract_abi.h"
+#include "abicodec/contract_abi.h"
 
 namespace mistrova::solchain {
 

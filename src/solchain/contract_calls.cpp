@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "abi/contract_abi.h"
+#include "abicodec/contract_abi.h"
 #include "base/guarded_json.h"
 #include "common/config.h"
 #include "common/contracts/contract_files.h"

@@ -1,6 +1,6 @@
 #include "solchain/sol_node.h"
 
-#include "solchain/tx/base64.h"
+#include "crypto/base64.h"
 
 namespace mistrova::solchain {
 
@@ -37,7 +37,7 @@ Result<AccountInfo> accountFrom(const json& account, const std::string& method) 
         (*data)[1] != "base64") {
         return fail(method + ": the account data is not [text, \"base64\"]");
     }
-    auto bytes = tx::base64Decode((*data)[0].get<std::string>());
+    auto bytes = crypto::base64Decode((*data)[0].get<std::string>());
     if (!bytes) return fail(Error::wrap(method + ": data", bytes.error()));
     return AccountInfo{*ownerKey, std::move(*bytes)};
 }
@@ -66,7 +66,7 @@ Result<tx::Hash> SolNode::latestBlockhash() const {
 Result<std::string> SolNode::sendTransaction(std::span<const std::uint8_t> wire) const {
     const std::string method = "sendTransaction";
     const json options = {{"encoding", "base64"}, {"skipPreflight", false}};
-    auto answer = call(method, json::array({tx::base64Encode(wire), options}));
+    auto answer = call(method, json::array({crypto::base64Encode(wire), options}));
     if (!answer) return fail(answer.error());
     if (!answer->is_string()) return fail(method + ": the answer is not a signature text");
     return answer->get<std::string>();

@@ -21,7 +21,7 @@
 #include <random>
 
 #include "killable_host.h"
-#include "serverapi/bound_functions.h"
+#include "shell/bound_functions.h"
 #include "support/http_test_server.h"
 #include "support/temp_dir.h"
 

@@ -10,8 +10,7 @@ cd "$1"
 layers='
 base 0
 crypto 1
-ethtypes 2
-abi 2
+abicodec 2
 rpc 2
 store 2
 accounts 3
@@ -21,18 +20,18 @@ accounts/keystore 4
 common 5
 common/contracts 6
 chainaccounts 6
-ethchain/abi 7
+ethchain/tx 7
 solchain/tx 7
 solchain/spl 8
 ethchain 9
 solchain 9
-pagefunc 9
 serverapi 10
-app 11
-shell 11
-shell/gtk 12
-wallet 13
-tools 13
+pageservices 11
+app 12
+shell 12
+shell/gtk 13
+wallet 14
+tools 14
 '
 
 # Every quoted include of every file, as <file>:<line>:<text>, read in one pass.

@@ -24,7 +24,7 @@ plant() {  # <file> <include line>
 
 bash "$checker" "$source_dir" >/dev/null || { echo "FAILED: the tree itself does not pass"; exit 1; }
 plant src/base/hex.cpp '#include "common/msg.h"'
-plant src/ethchain/balance.cpp '#include "solchain/sol_chain.h"'
+plant src/ethchain/coin.cpp '#include "solchain/sol_chain.h"'
 plant src/crypto/keccak.cpp '#include "../shell/call_worker.h"'
 plant src/store/db.cpp '#include "newfolder/thing.h"'
 echo "ok: every planted include refused"

@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "abi/codec.h"
-#include "abi/contract_abi.h"
+#include "abicodec/codec.h"
+#include "abicodec/contract_abi.h"
 #include "base/hex.h"
-#include "ethchain/abi/abi_value.h"
+#include "ethchain/abi_text.h"
 #include "support/node_script.h"
 
 namespace mistrova::abi {

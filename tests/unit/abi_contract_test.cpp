@@ -2,9 +2,9 @@
 // clear failures on anything that is not an ABI.
 #include <gtest/gtest.h>
 
-#include "abi/contract_abi.h"
+#include "abicodec/contract_abi.h"
 #include "base/hex.h"
-#include "common/abi.h"
+#include "common/builtin_abi.h"
 
 namespace mistrova::abi {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "abi/codec.h"
-#include "abi/contract_abi.h"
+#include "abicodec/codec.h"
+#include "abicodec/contract_abi.h"
 #include "base/hex.h"
 
 namespace mistrova::abi {

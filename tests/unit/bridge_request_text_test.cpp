@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "serverapi/bound_functions.h"
+#include "shell/bound_functions.h"
 #include "shell/bridge_wire.h"
 #include "support/node_script.h"
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "serverapi/bound_functions.h"
+#include "shell/bound_functions.h"
 #include "support/node_script.h"
 
 namespace mistrova {

@@ -15,8 +15,8 @@
 #include "accounts/eth/eth_chain_adapter.h"
 #include "base/hex.h"
 #include "crypto/base58.h"
+#include "crypto/base64.h"
 #include "crypto/uuid.h"
-#include "solchain/tx/base64.h"
 #include "support/bridge_process.h"
 #include "support/dev_keys.h"
 #include "support/host_answers.h"
@@ -510,7 +510,7 @@ TEST_P(Accounts, TheKeyFileHoldsNoFormOfTheSecretInTheClear) {
     const auto seed = std::span(bytes).first(32);  // the whole scalar of the Ethereum family
     const std::string forms[] = {
         kind.first.key, crypto::base58Encode(bytes), crypto::base58Encode(seed), toHex(bytes), toHex(seed),
-        solchain::tx::base64Encode(bytes), solchain::tx::base64Encode(seed),
+        crypto::base64Encode(bytes), crypto::base64Encode(seed),
         std::string(bytes.begin(), bytes.begin() + 32),
     };
     for (const std::string& form : forms) EXPECT_EQ(file.find(form), std::string::npos) << form;

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "common/dataspace.h"
+#include "pageservices/dataspace.h"
 #include "support/data_folder_fixture.h"
 
 namespace mistrova {

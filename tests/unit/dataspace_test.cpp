@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/config.h"
-#include "common/dataspace.h"
+#include "pageservices/dataspace.h"
 #include "store/db.h"
 #include "support/data_folder_fixture.h"
 #include "support/temp_dir.h"

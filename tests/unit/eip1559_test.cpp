@@ -1,12 +1,13 @@
 // The EIP-1559 transaction rebuilt byte for byte from the published signed
 // transactions, and the RLP rules under it.
-#include "ethtypes/dynamic_fee_tx.h"
+#include "ethchain/tx/dynamic_fee_tx.h"
 
-#include "ethtypes/rlp.h"
-#include "ethtypes/signer.h"
+#include "crypto/secp256k1.h"
+#include "ethchain/tx/rlp.h"
+#include "ethchain/tx/signer.h"
 #include "key_test_support.h"
 
-namespace mistrova::ethtypes {
+namespace mistrova::ethchain::tx {
 namespace {
 
 using keytest::unhex;
@@ -39,7 +40,9 @@ TEST(Eip1559, PublishedTransactionsRebuiltExactly) {
             EXPECT_EQ("0x" + toHex(signingHash(tx)), j["signingHash"].get<std::string>()) << name;
         }
         const Signer signer = latestSignerForChainId(tx.chainId);
-        auto signedTx = signer.sign(tx, key);
+        auto signature = crypto::signRecoverable(signingHash(tx), key);
+        ASSERT_TRUE(signature.has_value()) << name;
+        auto signedTx = signer.withSignature(tx, *signature);
         ASSERT_TRUE(signedTx.has_value()) << name;
         EXPECT_EQ("0x" + toHex(signedTx->rawBytes()), j["raw"].get<std::string>()) << name;
         EXPECT_EQ("0x" + toHex(signedTx->hash()), j["hash"].get<std::string>()) << name;
@@ -52,9 +55,18 @@ TEST(Eip1559, PublishedTransactionsRebuiltExactly) {
 TEST(Eip1559, SignerRefusesAnotherChain) {
     DynamicFeeTx tx;
     tx.chainId = 1;
-    auto signedTx = latestSignerForChainId(5).sign(tx, unhex(std::string(63, '0') + "1"));
+    const crypto::RecoverableSignature signature{};
+    auto signedTx = latestSignerForChainId(5).withSignature(tx, signature);
     ASSERT_FALSE(signedTx.has_value());
     EXPECT_EQ(signedTx.error().message, "invalid chain id for signer");
+    // A signature that is not r || s || v with v 0 or 1 is not attached.
+    tx.chainId = 5;
+    EXPECT_EQ(latestSignerForChainId(5).withSignature(tx, std::span(signature).first(64)).error().message,
+              "invalid transaction v, r, s values");
+    auto badParity = signature;
+    badParity[64] = 27;
+    EXPECT_EQ(latestSignerForChainId(5).withSignature(tx, badParity).error().message,
+              "invalid transaction v, r, s values");
 }
 
 // The signing hash with and without an access list, as a standard Ethereum
@@ -86,4 +98,4 @@ TEST(Rlp, EncodingRules) {
 }
 
 }  // namespace
-}  // namespace mistrova::ethtypes
+}  // namespace mistrova::ethchain::tx

@@ -23,7 +23,7 @@ namespace mistrova::testing {
 namespace {
 
 using nlohmann::json;
-using ethtypes::U256;
+using ethchain::tx::U256;
 
 constexpr const char* kPassword = "password1";
 constexpr const char* kOneEther = "0xde0b6b3a7640000";

@@ -15,7 +15,7 @@
 #include "accounts/keystore/key_codec.h"
 #include "accounts/sol/sol_chain_adapter.h"
 #include "crypto/base58.h"
-#include "solchain/tx/base64.h"
+#include "crypto/base64.h"
 #include "support/bridge_process.h"
 #include "support/dev_keys.h"
 #include "support/host_answers.h"
@@ -85,7 +85,7 @@ std::map<std::string, std::function<json(const json&)>> solAnswers() {
         // The transaction's own first signature, as a real node answers.
         {"sendTransaction",
          [](const json& params) {
-             const auto wire = solchain::tx::base64Decode(params[0].get<std::string>()).value();
+             const auto wire = crypto::base64Decode(params[0].get<std::string>()).value();
              return json(crypto::base58Encode(std::span(wire).subspan(1, 64)));
          }},
     };

@@ -1,5 +1,5 @@
 // The key store over a real folder: the account cache and its throttled
-// rescans, lookups, creation, import, password change and the three
+// rescans, lookups, creation, import, password change and the
 // signing operations.
 #include "accounts/keystore/keystore.h"
 
@@ -19,7 +19,7 @@
 #include "crypto/base58.h"
 #include "crypto/ed25519.h"
 #include "crypto/keccak.h"
-#include "ethtypes/signer.h"
+#include "ethchain/tx/signer.h"
 #include "key_test_support.h"
 #include "support/dev_keys.h"
 #include "support/mislabelled_key.h"
@@ -323,17 +323,20 @@ TEST_F(Store, EthereumSigning) {
     EXPECT_EQ(crypto::checksumAddress(crypto::addressFromPublicKey(*pub)), kDevAddress);
     EXPECT_EQ(ks->SignHashWithPassphrase(**account, "bad", hash).error(), ErrDecrypt());
 
-    ethtypes::DynamicFeeTx tx;
+    ethchain::tx::DynamicFeeTx tx;
     tx.chainId = 31337;
     tx.gas = 21000;
-    tx.to = ethtypes::Address{};
+    tx.to = ethchain::tx::Address{};
     tx.value = 1;
-    auto signedTx = ks->SignTxWithPassphrase(**account, "pw", tx, 31337);
+    // A transaction: the store signs its signing hash, the signer attaches it.
+    auto txSignature = ks->SignHashWithPassphrase(**account, "pw", ethchain::tx::signingHash(tx));
+    ASSERT_TRUE(txSignature.has_value()) << txSignature.error().message;
+    const auto signer = ethchain::tx::latestSignerForChainId(31337);
+    auto signedTx = signer.withSignature(tx, *txSignature);
     ASSERT_TRUE(signedTx.has_value()) << signedTx.error().message;
-    auto sender = ethtypes::latestSignerForChainId(31337).sender(*signedTx);
+    auto sender = signer.sender(*signedTx);
     ASSERT_TRUE(sender.has_value());
     EXPECT_EQ(crypto::checksumAddress(*sender), kDevAddress);
-    EXPECT_EQ(ks->SignTxWithPassphrase(**account, "bad", tx, 31337).error(), ErrDecrypt());
 
     EXPECT_EQ(ks->SignMessageWithPassphrase(kDevAddress, "pw", keytest::bytesOf("m")).error().message, "not support");
     EXPECT_EQ(ks->SignMessageWithPassphrase(kDevAddress2, "pw", {}).error().message,
@@ -368,9 +371,6 @@ TEST_F(Store, SolanaSigning) {
     EXPECT_EQ(ks->SignMessageWithPassphrase("11111111111111111111111111111111", "pw", message).error().message,
               "account is not exists");
 
-    ethtypes::DynamicFeeTx tx;
-    tx.chainId = 1;
-    EXPECT_EQ(ks->SignTxWithPassphrase(**account, "pw", tx, 1).error().message, "can not get private key");
     EXPECT_EQ(ks->SignHashWithPassphrase(**account, "pw", std::vector<std::uint8_t>(32)).error().message,
               "not support");
 }

@@ -17,9 +17,9 @@
 
 #include "base/hex.h"
 #include "crypto/base58.h"
+#include "crypto/base64.h"
 #include "crypto/ed25519.h"
-#include "ethtypes/signer.h"
-#include "solchain/tx/base64.h"
+#include "ethchain/tx/signer.h"
 #include "support/bridge_process.h"
 #include "support/dev_keys.h"
 #include "support/host_answers.h"
@@ -31,7 +31,7 @@ namespace mistrova::testing {
 namespace {
 
 using nlohmann::json;
-using ethtypes::U256;
+using ethchain::tx::U256;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* kPassword = "password1";
@@ -155,7 +155,7 @@ U256 uintOf(const Rlp& item) {
 }
 
 struct SentTx {
-    ethtypes::SignedDynamicFeeTx tx;
+    ethchain::tx::SignedDynamicFeeTx tx;
     std::string sender;  // recovered from the signature, lowercase hex without 0x
 };
 
@@ -169,7 +169,7 @@ SentTx decodeSent(const std::string& rawHex) {
     if (!list.isList || list.items.size() != 12 || pos != raw.size()) throw std::runtime_error("not 12 fields");
     const auto& f = list.items;
     SentTx out;
-    ethtypes::DynamicFeeTx& tx = out.tx.tx;
+    ethchain::tx::DynamicFeeTx& tx = out.tx.tx;
     tx.chainId = uintOf(f[0]);
     tx.nonce = static_cast<std::uint64_t>(uintOf(f[1]));
     tx.maxPriorityFeePerGas = uintOf(f[2]);
@@ -186,7 +186,7 @@ SentTx decodeSent(const std::string& rawHex) {
     out.tx.signature.r = uintOf(f[10]);
     out.tx.signature.s = uintOf(f[11]);
     if (out.tx.rawBytes() != raw) throw std::runtime_error("not the canonical encoding of its fields");
-    auto sender = ethtypes::latestSignerForChainId(tx.chainId).sender(out.tx);
+    auto sender = ethchain::tx::latestSignerForChainId(tx.chainId).sender(out.tx);
     if (!sender) throw std::runtime_error("signature does not recover: " + sender.error().message);
     out.sender = toHex(*sender);
     return out;
@@ -703,7 +703,7 @@ std::size_t compactU16(const Bytes& in, std::size_t& pos) {
 // The Base64 wire transaction a node received: one signature, by the first
 // key, over the message that follows it.
 SolSent decodeSolWire(const std::string& wireBase64) {
-    const Bytes wire = solchain::tx::base64Decode(wireBase64).value();
+    const Bytes wire = crypto::base64Decode(wireBase64).value();
     std::size_t pos = 0;
     if (compactU16(wire, pos) != 1) throw std::runtime_error("not one signature");
     const Bytes signature(wire.begin() + static_cast<std::ptrdiff_t>(pos), wire.begin() + static_cast<std::ptrdiff_t>(pos + 64));
@@ -758,7 +758,7 @@ std::map<std::string, ScriptedNode::Answer> solAnswers() {
         {"getLatestBlockhash", fixed(context({{"blockhash", kBlockhash}, {"lastValidBlockHeight", 9}}))},
         {"sendTransaction",
          [](const json& params) {
-             const Bytes wire = solchain::tx::base64Decode(params[0].get<std::string>()).value();
+             const Bytes wire = crypto::base64Decode(params[0].get<std::string>()).value();
              return json(base58(std::span(wire).subspan(1, 64)));
          }},
     };
@@ -882,7 +882,7 @@ std::string tokenAccountRecord(const std::string& mint, const std::string& owner
     data.resize(data.size() + 12);  // not native
     data.resize(data.size() + 8);   // delegated amount
     data.resize(data.size() + 36);  // no close authority
-    return solchain::tx::base64Encode(data);
+    return crypto::base64Encode(data);
 }
 
 struct Listed {
@@ -905,7 +905,7 @@ std::map<std::string, ScriptedNode::Answer> splAnswers(const std::string& mint, 
     auto answers = solAnswers();
     Bytes mintRecord(82);
     mintRecord[45] = 1;  // initialised
-    answers["getAccountInfo"] = fixed(context({{"data", {solchain::tx::base64Encode(mintRecord), "base64"}},
+    answers["getAccountInfo"] = fixed(context({{"data", {crypto::base64Encode(mintRecord), "base64"}},
                                                {"owner", mintProgram},
                                                {"lamports", 1461600},
                                                {"executable", false},
@@ -1043,7 +1043,7 @@ TEST(SolSendAudit, TokenAccountsAreCreatedAsTheLibraryCreatesThem) {
         EXPECT_EQ(ix.program, kAssociatedProgram) << program;
         EXPECT_EQ(library["programId"], kAssociatedProgram);
         EXPECT_EQ(ix.accounts, accounts) << program;
-        EXPECT_EQ(solchain::tx::base64Encode(ix.data), library["data"]) << program;
+        EXPECT_EQ(crypto::base64Encode(ix.data), library["data"]) << program;
         const std::vector<bool> keyWritable = writableKeys(tx);
         for (std::size_t i = 0; i < ix.accounts.size(); ++i) {
             const auto at = std::find(tx.keys.begin(), tx.keys.end(), ix.accounts[i]) - tx.keys.begin();

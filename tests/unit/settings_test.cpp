@@ -8,7 +8,8 @@
 #include "base/diagnostics.h"
 #include "common/config.h"
 #include "common/msg.h"
-#include "serverapi/server_api.h"
+#include "pageservices/net_switch.h"
+#include "pageservices/page_services.h"
 #include "store/db.h"
 #include "support/temp_dir.h"
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "crypto/base58.h"
-#include "solchain/tx/base64.h"
+#include "crypto/base64.h"
 #include "support/bridge_process.h"
 #include "support/host_answers.h"
 #include "support/lying_proxy.h"
@@ -37,7 +37,7 @@ Bytes keyBytes(const std::string& base58) { return crypto::base58Decode(base58).
 // The first signature of a Base64 wire transaction (one signer: the count
 // byte, then 64 bytes), in Base58: the transaction's id.
 std::string firstSignature(const std::string& wireBase64) {
-    const Bytes wire = solchain::tx::base64Decode(wireBase64).value();
+    const Bytes wire = crypto::base64Decode(wireBase64).value();
     if (wire.size() < 65 || wire[0] != 1) throw std::runtime_error("not a one-signature transaction");
     return crypto::base58Encode(std::span(wire).subspan(1, 64));
 }
@@ -101,7 +101,7 @@ protected:
     std::uint64_t amountOf(const std::string& address) {
         const json account = rawAccount(address);
         if (account.is_null()) return 0;
-        const Bytes data = solchain::tx::base64Decode(account["data"][0].get<std::string>()).value();
+        const Bytes data = crypto::base64Decode(account["data"][0].get<std::string>()).value();
         std::uint64_t amount = 0;
         for (int i = 0; i < 8; ++i) amount |= static_cast<std::uint64_t>(data.at(64 + i)) << (8 * i);
         return amount;
@@ -115,10 +115,10 @@ protected:
     json forgedEntry(const std::string& victim) {
         const std::string account = associated(attacker);
         json raw = rawAccount(account);
-        Bytes data = solchain::tx::base64Decode(raw["data"][0].get<std::string>()).value();
+        Bytes data = crypto::base64Decode(raw["data"][0].get<std::string>()).value();
         const Bytes owner = keyBytes(victim);
         std::copy(owner.begin(), owner.end(), data.begin() + 32);
-        raw["data"][0] = solchain::tx::base64Encode(data);
+        raw["data"][0] = crypto::base64Encode(data);
         return {{"pubkey", account}, {"account", raw}};
     }
 };

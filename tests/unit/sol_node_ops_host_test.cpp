@@ -7,13 +7,13 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "solchain/tx/base64.h"
+#include "crypto/base64.h"
 #include "support/bridge_process.h"
 #include "support/host_answers.h"
 #include "support/http_test_server.h"
 #include "support/node_script.h"
-#include "support/solana_keypair.h"
 #include "support/refusing_port.h"
+#include "support/solana_keypair.h"
 #include "support/solana_node.h"
 #include "support/temp_dir.h"
 
@@ -77,7 +77,7 @@ TEST_F(SolNodeOps, HalfASolLandsExactlyWithTheMessageTheLibraryCompiles) {
 
     // What was signed is byte for byte what @solana/web3.js compiles.
     json record = node.rpc("getTransaction", {signature, {{"encoding", "base64"}}});
-    const auto wire = *solchain::tx::base64Decode(record["transaction"][0].get<std::string>());
+    const auto wire = *crypto::base64Decode(record["transaction"][0].get<std::string>());
     ASSERT_EQ(wire[0], 1) << "one signature";
     const std::vector<std::uint8_t> message(wire.begin() + 65, wire.end());
     json asJson = node.rpc("getTransaction", {signature, json::object()});
@@ -86,7 +86,7 @@ TEST_F(SolNodeOps, HalfASolLandsExactlyWithTheMessageTheLibraryCompiles) {
                                                       {"to", receiver},
                                                       {"lamports", "500000000"},
                                                       {"blockhash", asJson["transaction"]["message"]["recentBlockhash"]}});
-    EXPECT_EQ(solchain::tx::base64Encode(message), expected["message"]);
+    EXPECT_EQ(crypto::base64Encode(message), expected["message"]);
     EXPECT_EQ(expected["message"], expected["legacyMessage"]);
     EXPECT_EQ(asJson["transaction"]["signatures"][0], signature);
 }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "solchain/tx/base64.h"
+#include "crypto/base64.h"
 #include "support/bridge_process.h"
 #include "support/host_answers.h"
 #include "support/http_test_server.h"
@@ -359,7 +359,7 @@ TEST(SplHostileNode, AnswersOfTheWrongShapeFailCleanly) {
          context({{{"pubkey", stranger}, {"account", accountJson(tokenAccountData(stranger, owner, "77"))}}}),
          "the node listed a token account of another mint"},
         {"a short record", "getTokenAccountsByOwner",
-         context({{{"pubkey", stranger}, {"account", accountJson(solchain::tx::base64Encode(std::vector<std::uint8_t>(100)))}}}),
+         context({{{"pubkey", stranger}, {"account", accountJson(crypto::base64Encode(std::vector<std::uint8_t>(100)))}}}),
          "invalid token account data: 100 bytes, 165 expected"},
     };
     for (const Case& c : cases) {

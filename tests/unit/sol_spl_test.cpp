@@ -8,12 +8,12 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "crypto/base64.h"
 #include "solchain/spl/program_address.h"
 #include "solchain/spl/program_ids.h"
 #include "solchain/spl/token_amount.h"
 #include "solchain/spl/token_instructions.h"
 #include "solchain/spl/token_layouts.h"
-#include "solchain/tx/base64.h"
 #include "solchain/tx/system_program.h"
 #include "support/node_script.h"
 
@@ -34,7 +34,7 @@ PublicKey keyOf(std::uint8_t n) {
 }
 std::string textOf(std::uint8_t n) { return tx::toBase58(keyOf(n)); }
 
-std::vector<std::uint8_t> bytesOf(const json& answer) { return *tx::base64Decode(answer.at("data").get<std::string>()); }
+std::vector<std::uint8_t> bytesOf(const json& answer) { return *crypto::base64Decode(answer.at("data").get<std::string>()); }
 
 json peer(const json& requests) { return testing::runPeerScript("solana-spl.mjs", requests); }
 
@@ -175,7 +175,7 @@ TEST(SplAddresses, BumpsAreTheLibrarysAndCurvePointsAreSkipped) {
     std::vector<std::vector<std::uint8_t>> seeds;
     for (std::uint8_t i = 0; i < 16; ++i) {
         seeds.push_back(std::vector<std::uint8_t>(i % 5 * 8, static_cast<std::uint8_t>(i)));
-        requests.push_back({{"op", "programAddress"}, {"seeds", {tx::base64Encode(seeds.back())}},
+        requests.push_back({{"op", "programAddress"}, {"seeds", {crypto::base64Encode(seeds.back())}},
                             {"program", tx::toBase58(kAssociatedTokenProgramId)}});
     }
     const json answers = peer(requests);
@@ -222,7 +222,7 @@ json instructionJson(const tx::Instruction& ix) {
     for (const tx::AccountMeta& meta : ix.accounts) {
         keys.push_back({{"pubkey", tx::toBase58(meta.pubkey)}, {"isSigner", meta.isSigner}, {"isWritable", meta.isWritable}});
     }
-    return {{"programId", tx::toBase58(ix.programId)}, {"keys", keys}, {"data", tx::base64Encode(ix.data)}};
+    return {{"programId", tx::toBase58(ix.programId)}, {"keys", keys}, {"data", crypto::base64Encode(ix.data)}};
 }
 
 TEST(SplInstructions, AreTheLibrarysForBothTokenPrograms) {

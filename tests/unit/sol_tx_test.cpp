@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "base/hex.h"
+#include "crypto/base64.h"
 #include "solchain/lamports.h"
-#include "solchain/tx/base64.h"
 #include "solchain/tx/compact_u16.h"
 #include "solchain/tx/message.h"
 #include "solchain/tx/system_program.h"
@@ -39,8 +39,8 @@ TEST(SolBase64, Rfc4648VectorsBothWays) {
     for (const Case& c : cases) {
         const std::string plain = c.plain;
         const std::vector<std::uint8_t> bytes(plain.begin(), plain.end());
-        EXPECT_EQ(base64Encode(bytes), c.encoded);
-        auto decoded = base64Decode(c.encoded);
+        EXPECT_EQ(crypto::base64Encode(bytes), c.encoded);
+        auto decoded = crypto::base64Decode(c.encoded);
         ASSERT_TRUE(decoded) << c.encoded;
         EXPECT_EQ(*decoded, bytes);
     }
@@ -48,7 +48,7 @@ TEST(SolBase64, Rfc4648VectorsBothWays) {
 
 TEST(SolBase64, MalformedTextIsRefused) {
     for (const char* text : {"Zg=", "Zh==", "Zm9=", "Zm9v=Zm9", "Z===", "Zm9v\n", "Zm-v", "===="}) {
-        EXPECT_FALSE(base64Decode(text)) << text;
+        EXPECT_FALSE(crypto::base64Decode(text)) << text;
     }
 }
 
@@ -87,7 +87,7 @@ TEST(SolMessage, TransferIsByteForByteThePublishedLibrarysMessage) {
     ASSERT_TRUE(tx) << tx.error().message;
     auto message = serializeMessage(tx->message);
     ASSERT_TRUE(message);
-    EXPECT_EQ(base64Encode(*message),
+    EXPECT_EQ(crypto::base64Encode(*message),
               "AQABA2dSBVwgs+nYdGZW3fc4VVB/h6tth1I+THan+jYJapnr4kmxedVSCZEaBvFSmsC/1KG7iqHdfWL0pk0kiRt7GqcAAAAAAAAA"
               "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAK7rrUp5b8wuFdxMYGG0Xtmzc/Jq38eYyn0tjMWBgnGOAQICAAEMAgAAAABlzR0AAAAA");
 

@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "base/wipe_on_exit.h"
-#include "ethtypes/signer.h"
 
 namespace mistrova::accounts::keystore {
 namespace {
@@ -209,18 +208,6 @@ Result<std::vector<std::uint8_t>> KeyStore::SignMessageWithPassphrase(std::strin
     auto signature = decrypted->key->SignMessage(message);
     decrypted->key->ZeroKey();
     return signature;
-}
-
-Result<ethtypes::SignedDynamicFeeTx> KeyStore::SignTxWithPassphrase(const Account& account, std::string_view password,
-                                                                    const ethtypes::DynamicFeeTx& tx,
-                                                                    const ethtypes::U256& chainId) {
-    auto decrypted = getDecryptedKey(account, password);
-    if (!decrypted) return fail(decrypted.error());
-    const auto* secp = std::get_if<Secp256k1PrivateKey>(&decrypted->key->GetPrivateKey());
-    Result<ethtypes::SignedDynamicFeeTx> signedTx = fail("can not get private key");
-    if (secp != nullptr) signedTx = ethtypes::latestSignerForChainId(chainId).sign(tx, secp->scalar.span());
-    decrypted->key->ZeroKey();
-    return signedTx;
 }
 
 std::unique_ptr<KeyStore> NewKeyStore(const std::string& keyDir, std::uint64_t scryptN, std::uint64_t scryptP,

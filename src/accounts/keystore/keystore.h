@@ -4,6 +4,7 @@
 // key for that one call and wipes it before returning.
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +12,6 @@
 #include "accounts/keystore/account_cache.h"
 #include "accounts/keystore/errors.h"
 #include "accounts/keystore/passphrase.h"
-#include "ethtypes/dynamic_fee_tx.h"
-#include "ethtypes/u256.h"
 
 namespace mistrova::accounts::keystore {
 
@@ -58,6 +57,9 @@ public:
     [[nodiscard]] Status ChangePassword(std::string_view address, std::string_view oldPassword,
                                         std::string_view newPassword);
 
+    // Signs a 32-byte hash with the account's key: for a secp256k1 key the
+    // 65-byte recoverable signature r || s || v (v 0 or 1). What the hash is
+    // (a transaction's signing hash, a message digest) is the caller's.
     [[nodiscard]] Result<std::vector<std::uint8_t>> SignHashWithPassphrase(const Account& account,
                                                                            std::string_view password,
                                                                            std::span<const std::uint8_t> hash);
@@ -65,11 +67,6 @@ public:
     [[nodiscard]] Result<std::vector<std::uint8_t>> SignMessageWithPassphrase(std::string_view address,
                                                                               std::string_view password,
                                                                               std::span<const std::uint8_t> message);
-    // Only a secp256k1 key can sign ("can not get private key" otherwise).
-    [[nodiscard]] Result<ethtypes::SignedDynamicFeeTx> SignTxWithPassphrase(const Account& account,
-                                                                            std::string_view password,
-                                                                            const ethtypes::DynamicFeeTx& tx,
-                                                                            const ethtypes::U256& chainId);
 
     [[nodiscard]] const IkeyStore& storage() const { return storage_; }
     [[nodiscard]] const IChainAdapter& adapter() const { return *adapter_; }

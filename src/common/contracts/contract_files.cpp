@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/guarded_json.h"
-#include "common/abi.h"
+#include "common/builtin_abi.h"
 #include "common/config.h"
 #include "common/files.h"
 #include "common/json_text.h"

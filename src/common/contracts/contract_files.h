@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "abi/contract_abi.h"
+#include "abicodec/contract_abi.h"
 #include "base/error.h"
 #include "common/failure.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "serverapi/bound_functions.h"
+#include "shell/bound_functions.h"
 #include "shell/bridge_wire.h"
 #include "shell/call_protocol.h"
 #include "shell/call_worker.h"
