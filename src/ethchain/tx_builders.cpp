@@ -10,7 +10,6 @@
 #include "ethchain/sent_nonces.h"
 
 namespace mistrova::ethchain {
-namespace {
 
 // The node's pending count, unless this process already sent a transaction
 // of the account on the chain at or above it: then the nonce after that one,
@@ -38,8 +37,6 @@ Result<std::uint64_t> nextNonce(const EthNode& node, const ethtypes::U256& chain
     }
     return last->nonce + 1;
 }
-
-}  // namespace
 
 Result<ChainInfo> getChainInfo(const EthNode& node, const crypto::Address20& from) {
     const Deadline none = Deadline::none();
