@@ -450,5 +450,63 @@ TEST_F(Previews, ANodeThatRefusesBatchesStillPreviews) {
     expectLandedAsPreviewed(sent["Msg"].get<std::string>().substr(8), rec);
 }
 
+// What the node says of the simulation and of its fees, rewritten by a
+// proxy in front of the development node: a node without eth_call still
+// previews (ok null), a revert shows its decoded reason, a chain without
+// base fees is charged its gas price with the tip no higher than that.
+TEST_F(Previews, SimulationAndFeesAsTheNodeAnswers) {
+    LyingProxy proxy(anvil.url(), nullptr);
+    host->callTexts("doConfig", {json{{"ethAddress", proxy.url()}}.dump()});
+    // Error(string) "balance too low", as a contract's revert carries it.
+    const std::string reason =
+        "0x08c379a0"
+        "0000000000000000000000000000000000000000000000000000000000000020"
+        "000000000000000000000000000000000000000000000000000000000000000f"
+        "62616c616e636520746f6f206c6f770000000000000000000000000000000000";
+    const std::string panic = "0x4e487b71" + std::string(62, '0') + "11";  // Panic(0x11): an overflow
+    struct Case {
+        std::string label;
+        LyingProxy::Rewrite rewrite;
+        json ok;
+        std::string detail;  // empty: not checked
+    };
+    auto failing = [](json error) {
+        return [error](const std::string& method, const json&, json& answer) {
+            if (method != "eth_call") return;
+            answer.erase("result");
+            answer["error"] = error;
+        };
+    };
+    const Case cases[] = {
+        {"no eth_call", failing({{"code", -32601}, {"message", "the method eth_call does not exist/is not available"}}),
+         nullptr, "the node cannot simulate: the method eth_call does not exist/is not available"},
+        {"a revert with a reason", failing({{"code", 3}, {"message", "execution reverted"}, {"data", reason}}), false,
+         "execution reverted: balance too low"},
+        {"a panic", failing({{"code", 3}, {"message", "execution reverted"}, {"data", panic}}), false,
+         "execution reverted: panic 0x11"},
+        {"a failure without data", failing({{"code", -32000}, {"message", "out of gas"}}), false, "out of gas"},
+        {"a plain success", nullptr, true, "0x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        proxy.setRewrite(c.rewrite);
+        const json rec = record("doTransfer", {kDevAddress, kDevAddress2, "1"});
+        EXPECT_EQ(rec["simulation"], json({{"ok", c.ok}, {"detail", c.detail}}));
+        const bool warned = rec["warnings"].dump().find("\"reverts\"") != std::string::npos;
+        EXPECT_EQ(warned, c.ok == false) << rec["warnings"].dump();
+    }
+
+    // A chain whose blocks carry no base fee: the gas price, the tip cut to it.
+    proxy.setRewrite([](const std::string& method, const json&, json& answer) {
+        if (method == "eth_getBlockByNumber") answer["result"].erase("baseFeePerGas");
+        if (method == "eth_gasPrice") answer["result"] = "0x77359400";               // 2 gwei
+        if (method == "eth_maxPriorityFeePerGas") answer["result"] = "0xb2d05e00";  // 3 gwei
+    });
+    const json legacy = record("doTransfer", {kDevAddress, kDevAddress2, "1"});
+    EXPECT_EQ(legacy["maxFeePerGas"], "2000000000");
+    EXPECT_EQ(legacy["maxPriorityFeePerGas"], "2000000000");
+    EXPECT_EQ(legacy["maxFee"], "0.000042");
+}
+
 }  // namespace
 }  // namespace mistrova::testing
