@@ -275,6 +275,23 @@ TEST_F(AgedPreviews, APreviewOlderThanTwoMinutesSendsNothing) {
     EXPECT_EQ(nonce(), before);
 }
 
+// Two previews of one account made before either is sent share a nonce:
+// once one is sent, the other would replace it, so it is refused.
+TEST_F(Previews, APreviewWhoseNonceWasSentSinceIsRefused) {
+    const json first = record("doTransfer", {kDevAddress, kDevAddress2, "1"});
+    const json second = record("doTransfer", {kDevAddress, kDevAddress2, "2"});
+    ASSERT_EQ(first["nonce"], second["nonce"]);
+    ASSERT_EQ(sendPreviewed(first)["Code"], 0);
+    const std::string after = nonce();
+    EXPECT_EQ(sendPreviewed(second),
+              json({{"Code", 46},
+                    {"Msg", "The previewed transaction cannot be sent; preview it again:the account has sent nonce " +
+                                first["nonce"].get<std::string>() + " since"}}));
+    EXPECT_EQ(nonce(), after);
+    // A new preview takes the next nonce.
+    EXPECT_EQ(record("doTransfer", {kDevAddress, kDevAddress2, "2"})["nonce"], decimal(after));
+}
+
 TEST_F(Previews, SolanaSaysThePreviewIsNotThereYet) {
     ASSERT_EQ(call("doChangeNet", {"Solana"})["Code"], 0);
     const json expected = {{"Code", 47}, {"Msg", "Transaction preview is not yet available on Solana"}};
