@@ -94,7 +94,7 @@ Answered<SendDraft> deploymentDraft(const std::string& from, const std::string& 
 
 std::string EthChain::DeployContract(const std::string& from, const std::string& file, const std::string& pass,
                                      const std::string& funcAbi, const std::string& param) {
-    if (pass.empty() && !from.empty() && !file.empty()) {
+    if (from.empty() || file.empty() || pass.empty()) {
         diag("parameter error");
         return GetResult(MsgCode::ParameterError);
     }
