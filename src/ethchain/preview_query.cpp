@@ -17,6 +17,7 @@ constexpr std::array<std::uint8_t, 4> kSymbolCall = {0x95, 0xd8, 0x9b, 0x41};   
 constexpr std::array<std::uint8_t, 4> kErrorString = {0x08, 0xc3, 0x79, 0xa0};   // Error(string)
 constexpr std::array<std::uint8_t, 4> kPanic = {0x4e, 0x48, 0x7b, 0x71};         // Panic(uint256)
 constexpr unsigned kMostDecimals = 255;
+constexpr std::size_t kLongestSymbol = 64;  // bytes
 
 json simulationObject(const PreviewAsk& ask) {
     json object;
@@ -149,8 +150,7 @@ std::optional<unsigned> decimalsOf(const RpcReply& reply) {
     return static_cast<unsigned>(count);
 }
 
-// A string, or the bytes32 of older tokens up to its first zero byte.
-std::string symbolOf(const RpcReply& reply) {
+std::string anySymbolOf(const RpcReply& reply) {
     if (!reply || !reply->is_string()) return "";
     auto bytes = fromHexPrefixed(reply->get<std::string>());
     if (!bytes) return "";
@@ -161,6 +161,14 @@ std::string symbolOf(const RpcReply& reply) {
     if (bytes->size() != 32) return "";
     std::string text(bytes->begin(), std::find(bytes->begin(), bytes->end(), 0));
     return text;
+}
+
+// A string, or the bytes32 of older tokens up to its first zero byte. A
+// symbol longer than any real one is dropped rather than cut: a cut symbol
+// could read as another token's.
+std::string symbolOf(const RpcReply& reply) {
+    std::string symbol = anySymbolOf(reply);
+    return symbol.size() <= kLongestSymbol ? symbol : std::string();
 }
 
 }  // namespace

@@ -525,5 +525,65 @@ TEST_F(Previews, SimulationAndFeesAsTheNodeAnswers) {
     EXPECT_EQ(legacy["maxFee"], "0.000042");
 }
 
+// The ABI encoding of one string as a function returns it.
+std::string encodedString(const std::string& text) {
+    auto word = [](std::size_t n) {
+        std::string hex = U256(n).str(0, std::ios_base::hex);
+        for (char& c : hex) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return std::string(64 - hex.size(), '0') + hex;
+    };
+    std::string data;
+    static const char* digits = "0123456789abcdef";
+    for (unsigned char c : text) data += {digits[c >> 4], digits[c & 15]};
+    data.append((64 - data.size() % 64) % 64, '0');
+    return "0x" + word(32) + word(text.size()) + data;
+}
+
+// The token's details are what the token answers, within reason: a symbol
+// is shown as the text it is (markup included: the page writes it as
+// text), one longer than any real symbol is dropped, and without a
+// believable decimals count no token amount is shown at all.
+TEST_F(Previews, TokenDetailsAsTheTokenAnswers) {
+    const std::string token = deployToken();
+    LyingProxy proxy(anvil.url(), nullptr);
+    host->callTexts("doConfig", {json{{"ethAddress", proxy.url()}}.dump()});
+    auto lying = [](std::string symbol, std::optional<std::string> decimals) {
+        return [symbol, decimals](const std::string& method, const json& params, json& answer) {
+            if (method != "eth_call" || !params[0].contains("input")) return;
+            if (params[0]["input"] == "0x95d89b41") answer["result"] = symbol;
+            if (params[0]["input"] == "0x313ce567" && decimals) {
+                answer["result"] = *decimals;
+            }
+        };
+    };
+    const std::string word6 = "0x" + std::string(63, '0') + "6";
+    struct Case {
+        std::string label;
+        LyingProxy::Rewrite rewrite;
+        json token;  // expected; null: none shown
+    };
+    const Case cases[] = {
+        {"markup in the symbol", lying(encodedString("<b>TTK</b>"), word6),
+         {{"address", "?"}, {"symbol", "<b>TTK</b>"}, {"decimals", "6"}, {"amount", "0.000005"}}},
+        {"a symbol of 64 bytes", lying(encodedString(std::string(64, 'S')), word6),
+         {{"address", "?"}, {"symbol", std::string(64, 'S')}, {"decimals", "6"}, {"amount", "0.000005"}}},
+        {"a symbol of 65 bytes", lying(encodedString(std::string(65, 'S')), word6),
+         {{"address", "?"}, {"symbol", ""}, {"decimals", "6"}, {"amount", "0.000005"}}},
+        {"256 decimals", lying(encodedString("TTK"), "0x" + std::string(61, '0') + "100"), nullptr},
+        {"no decimals", lying(encodedString("TTK"), "0x"), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        proxy.setRewrite(c.rewrite);
+        // The token's own ABI: the amount goes out as typed, whatever the decimals say.
+        const json rec = record("doInvokeContract", {kDevAddress, token, "TestToken.abi", "transfer",
+                                                     json({kDevAddress2, "5"}).dump()});
+        EXPECT_EQ(rec["call"]["args"], json({kDevAddress2, "5"}));
+        json expected = c.token;
+        if (expected.is_object()) expected["address"] = rec["to"];
+        EXPECT_EQ(rec["token"], expected);
+    }
+}
+
 }  // namespace
 }  // namespace mistrova::testing
