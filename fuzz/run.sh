@@ -53,7 +53,7 @@ for target in $targets; do
   mkdir -p "$work" "$findings" "$(dirname "$log")"
   dict=()
   case "$target" in
-    key_file|call_protocol|eth_answers|node_answers|abi_decode|abi_text) dict=(-dict=fuzz/json.dict) ;;
+    key_file|call_protocol|eth_answers|node_answers|batch_answers|abi_decode|abi_text) dict=(-dict=fuzz/json.dict) ;;
   esac
   set +e
   "$program" -max_total_time="$FUZZ_SECONDS" -max_len="$FUZZ_MAX_LEN" -timeout=10 -rss_limit_mb=2048 \

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "base/guarded_json.h"
 #include "base/secure_bytes.h"
 #include "common/json_text.h"
+#include "ethchain/preview_store.h"
 #include "shell/bound_functions.h"
 #include "shell/bridge_wire.h"
 #include "shell/call_protocol.h"
@@ -107,6 +109,21 @@ bool holdsKeyFiles(const std::string& home) {
     return false;
 }
 
+// MISTROVA_BRIDGE_PREVIEW_AGE_FILE=path: the file holds whole seconds that
+// every preview is taken to be older than it is, read at each look, so a
+// test shows the refusal of an expired preview without waiting two
+// minutes. It can only age a preview, never give it a longer life.
+void agePreviewsFromFile() {
+    const char* path = std::getenv("MISTROVA_BRIDGE_PREVIEW_AGE_FILE");
+    if (path == nullptr || *path == '\0') return;
+    mistrova::ethchain::previewStore().setClock([file = std::string(path)] {
+        long long seconds = 0;
+        std::ifstream in(file);
+        if (!(in >> seconds) || seconds < 0) seconds = 0;
+        return std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    });
+}
+
 int printBridgeScript(const std::string& token) {
     std::vector<std::string> names;
     for (const mistrova::BoundFunction& function : mistrova::boundFunctions()) names.emplace_back(function.name);
@@ -135,6 +152,7 @@ int main(int argc, char** argv) {
                        "scrypt cost (N=4096); use only on a throw-away home");
         lightKdf.emplace();
     }
+    agePreviewsFromFile();
     std::ios::sync_with_stdio(false);
     if (auto started = mistrova::startWithoutWindow(); !started) {
         mistrova::diag(started.error().message);

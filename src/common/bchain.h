@@ -1,5 +1,5 @@
 #pragma once
-// The chain interface: 26 text operations, implemented by EthChain and
+// The chain interface: 28 text operations, implemented by EthChain and
 // SolChain. It sits here, below both chains, so that each chain can
 // implement it and ServerAPI (above them) can forward to it.
 #include <string>
@@ -48,6 +48,13 @@ public:
     virtual std::string SignatureVerify(const std::string& info) = 0;
     virtual std::string Transfer(const std::string& from, const std::string& to,
                                  const std::string& value, const std::string& pass) = 0;
+
+    // The confirmation of a send: the exact transaction a sending function
+    // would sign (name: "doTransfer", "doInvokeContract" or
+    // "doDeployContract"; args: the JSON list of its arguments without the
+    // password), and the signing and sending of exactly that transaction.
+    virtual std::string PreviewSend(const std::string& name, const std::string& args) = 0;
+    virtual std::string SendPreviewed(const std::string& id, const std::string& pass) = 0;
 };
 
 }  // namespace mistrova

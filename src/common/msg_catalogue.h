@@ -4,7 +4,7 @@
 
 namespace mistrova {
 
-inline constexpr std::size_t kMessageCount = 46;
+inline constexpr std::size_t kMessageCount = 54;
 
 struct CatalogueEntry {
     std::uint64_t code;

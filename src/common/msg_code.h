@@ -54,6 +54,14 @@ enum class MsgCode : std::uint64_t {
     AccountNotExist = 43,
     TokenNotAssociated = 44,  // the account is not associated with this token
     ShowDataBeforeModify = 45,
+    PreviewUnavailable = 46,     // unknown, already sent, expired or outdated
+    PreviewNotOnSolana = 47,
+    WarnContractRecipient = 48,  // the warnings of a transaction preview
+    WarnSelfRecipient = 49,
+    WarnOverBalance = 50,
+    WarnUnlimitedApproval = 51,
+    WarnReverts = 52,
+    WarnEmptyRecipient = 53,
 };
 
 // Every code, for the check that the names and the catalogue agree.
@@ -104,6 +112,14 @@ inline constexpr std::array kAllMsgCodes = {
     MsgCode::AccountNotExist,
     MsgCode::TokenNotAssociated,
     MsgCode::ShowDataBeforeModify,
+    MsgCode::PreviewUnavailable,
+    MsgCode::PreviewNotOnSolana,
+    MsgCode::WarnContractRecipient,
+    MsgCode::WarnSelfRecipient,
+    MsgCode::WarnOverBalance,
+    MsgCode::WarnUnlimitedApproval,
+    MsgCode::WarnReverts,
+    MsgCode::WarnEmptyRecipient,
 };
 
 // The number the pages see.

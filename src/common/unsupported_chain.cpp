@@ -32,5 +32,7 @@ std::string UnsupportedChain::ReadContract(const std::string&, const std::string
 std::string UnsupportedChain::Signature(const std::string&) { return notSupported(); }
 std::string UnsupportedChain::SignatureVerify(const std::string&) { return notSupported(); }
 std::string UnsupportedChain::Transfer(const std::string&, const std::string&, const std::string&, const std::string&) { return notSupported(); }
+std::string UnsupportedChain::PreviewSend(const std::string&, const std::string&) { return notSupported(); }
+std::string UnsupportedChain::SendPreviewed(const std::string&, const std::string&) { return notSupported(); }
 
 }  // namespace mistrova

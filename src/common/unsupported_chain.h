@@ -34,6 +34,8 @@ public:
     std::string Signature(const std::string& info) override;
     std::string SignatureVerify(const std::string& info) override;
     std::string Transfer(const std::string& from, const std::string& to, const std::string& value, const std::string& pass) override;
+    std::string PreviewSend(const std::string& name, const std::string& args) override;
+    std::string SendPreviewed(const std::string& id, const std::string& pass) override;
 
 protected:
     [[nodiscard]] static std::string notSupported();

@@ -12,6 +12,7 @@
 #include "ethchain/eth_chain.h"
 #include "ethchain/eth_node.h"
 #include "ethchain/ether_units.h"
+#include "ethchain/send_draft.h"
 #include "ethchain/tx_builders.h"
 
 // Balance and the fee of a plain transfer.
@@ -67,28 +68,43 @@ std::string EthChain::GetFee() {
 // Sending the native coin.
 namespace mistrova {
 
-std::string EthChain::Transfer(const std::string& from, const std::string& to, const std::string& value,
-                               const std::string& pass) {
-    auto client = GetEthConnection();
-    if (!client) {
-        diag("doTransfer: connection is nil");
-        return GetResult(MsgCode::NodeConnectFailed);
-    }
-    accounts::AccountPtr account = ethchain::findAccount(from);
-    if (!account) return "";
+namespace ethchain {
 
-    auto wei = ethchain::etherTowei(value);
-    if (!wei) return GetResult(MsgCode::EthToWeiFailed, wei.error().message);
+Answered<SendDraft> transferDraft(const std::string& from, const std::string& to, const std::string& value) {
+    SendDraft draft;
+    draft.client = GetEthConnection();
+    if (!draft.client) {
+        diag("doTransfer: connection is nil");
+        return std::unexpected(GetResult(MsgCode::NodeConnectFailed));
+    }
+    draft.account = findAccount(from);
+    if (!draft.account) return std::unexpected(std::string());
+
+    auto wei = etherTowei(value);
+    if (!wei) return std::unexpected(GetResult(MsgCode::EthToWeiFailed, wei.error().message));
     // A typo in the recipient must not pay another address.
     auto recipient = accounts::eth::parseAddressStrict(to);
-    if (!recipient) return GetResult(MsgCode::ParameterError, recipient.error().message);
+    if (!recipient) return std::unexpected(GetResult(MsgCode::ParameterError, recipient.error().message));
+    draft.sender = accounts::eth::parseAddressLenient(from);
+    draft.to = *recipient;
+    draft.value = *wei;
+    draft.gas = kTransferGas;
+    return draft;
+}
 
-    ethchain::EthNode node(client);
-    auto info = ethchain::getChainInfo(node, accounts::eth::parseAddressLenient(from));
+}  // namespace ethchain
+
+std::string EthChain::Transfer(const std::string& from, const std::string& to, const std::string& value,
+                               const std::string& pass) {
+    auto draft = ethchain::transferDraft(from, to, value);
+    if (!draft) return draft.error();
+
+    ethchain::EthNode node(draft->client);
+    auto info = ethchain::getChainInfo(node, draft->sender);
     if (!info) return GetResult(MsgCode::ChainInfoFailed, info.error().message);
 
-    auto tx = ethchain::newDynamicTx(*info, *recipient, *wei);
-    auto signed_ = ethchain::signTx(*ethchain::keyStore(), *account, pass, tx, info->chainId);
+    auto tx = ethchain::newDynamicTx(*info, *draft->to, draft->value);
+    auto signed_ = ethchain::signTx(*ethchain::keyStore(), *draft->account, pass, tx, info->chainId);
     if (!signed_) {
         diag("sign tx err");
         return GetResult(MsgCode::SignTransactionFailed, signed_.error().message);

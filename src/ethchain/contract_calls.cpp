@@ -17,6 +17,7 @@
 #include "ethchain/eth_chain.h"
 #include "ethchain/eth_node.h"
 #include "ethchain/ether_units.h"
+#include "ethchain/send_draft.h"
 #include "ethchain/tx_builders.h"
 
 // Reading contract functions through eth_call, the token's decimals and
@@ -189,43 +190,73 @@ Result<std::uint64_t> estimateCall(const ethchain::EthNode& node, const accounts
 
 }  // namespace
 
+namespace ethchain {
+
+Answered<InvocationInput> invocationInput(const std::string& from, const std::string& conAddr,
+                                          const std::string& abiFile, const std::string& funcName,
+                                          const std::string& param) {
+    if (from.empty() || conAddr.empty()) return std::unexpected(GetResult(MsgCode::ParameterError));
+    // The contract a signed call goes to: a typo must not call another address.
+    auto contract = accounts::eth::parseAddressStrict(conAddr);
+    if (!contract) return std::unexpected(GetResult(MsgCode::ParameterError, contract.error().message));
+    InvocationInput input;
+    input.draft.client = GetEthConnection();
+    if (!input.draft.client) return std::unexpected(GetResult(MsgCode::NodeConnectFailed));
+    input.draft.account = findAccount(from);
+    if (!input.draft.account) return std::unexpected(GetResult(MsgCode::AccountNotFound, from));
+
+    // Everything that can be checked without the node comes first.
+    auto contractAbi = loadContractAbi(abiFile);
+    if (!contractAbi) return std::unexpected(answerOf(contractAbi.error()));
+    auto texts = argumentTexts(param);
+    const abi::Function* function = chooseFunction(*contractAbi, funcName, texts ? texts->size() : 0);
+    if (function == nullptr) return std::unexpected(GetResult(MsgCode::Failed));
+    if (auto counted = checkArgumentCount(function->inputs, texts); !counted) {
+        return std::unexpected(GetResult(MsgCode::AbiArgumentsFailed, counted.error().message));
+    }
+    input.draft.sender = accounts::eth::parseAddressLenient(from);
+    input.draft.to = *contract;
+    input.draft.function = *function;
+    input.from = from;
+    input.abiFile = abiFile;
+    input.texts = texts.value_or(std::vector<std::string>{});
+    return input;
+}
+
+Answered<SendDraft> invocationDraft(InvocationInput input) {
+    SendDraft& draft = input.draft;
+    const abi::Function& function = *draft.function;
+    auto scaled = invocationTexts(function, std::move(input.texts), input.abiFile, input.from, *draft.to);
+    if (!scaled) return std::unexpected(answerOf(scaled.error()));
+    auto values = argumentValues(function.inputs, *scaled, AddressReading::Strict);
+    if (!values) return std::unexpected(GetResult(MsgCode::AbiArgumentsFailed, values.error().message));
+    auto call = function.encodeCall(*values);
+    if (!call) return std::unexpected(GetResult(MsgCode::AbiArgumentsFailed, call.error().message));
+
+    EthNode node(draft.client);
+    auto gas = estimateCall(node, *draft.account, *draft.to, *call);
+    if (!gas) return std::unexpected(GetResult(MsgCode::GasEstimateFailed, gas.error().message));
+    draft.data = std::move(*call);
+    draft.gas = *gas;
+    return std::move(draft);
+}
+
+}  // namespace ethchain
+
 std::string EthChain::InvokeContract(const std::string& from, const std::string& conAddr, const std::string& abiFile,
                                      const std::string& funcName, const std::string& param, const std::string& pass) {
     if (from.empty() || pass.empty() || conAddr.empty()) return GetResult(MsgCode::ParameterError);
-    // The contract a signed call goes to: a typo must not call another address.
-    auto contract = accounts::eth::parseAddressStrict(conAddr);
-    if (!contract) return GetResult(MsgCode::ParameterError, contract.error().message);
-    auto client = GetEthConnection();
-    if (!client) return GetResult(MsgCode::NodeConnectFailed);
-    accounts::AccountPtr account = ethchain::findAccount(from);
-    if (!account) return GetResult(MsgCode::AccountNotFound, from);
+    auto input = ethchain::invocationInput(from, conAddr, abiFile, funcName, param);
+    if (!input) return input.error();
 
-    // Everything that can be checked without the node comes first.
-    auto contractAbi = ethchain::loadContractAbi(abiFile);
-    if (!contractAbi) return answerOf(contractAbi.error());
-    const auto texts = ethchain::argumentTexts(param);
-    const abi::Function* function = ethchain::chooseFunction(*contractAbi, funcName, texts ? texts->size() : 0);
-    if (function == nullptr) return GetResult(MsgCode::Failed);
-    if (auto counted = ethchain::checkArgumentCount(function->inputs, texts); !counted) {
-        return GetResult(MsgCode::AbiArgumentsFailed, counted.error().message);
-    }
-
-    ethchain::EthNode node(client);
-    auto info = ethchain::getChainInfo(node, accounts::eth::parseAddressLenient(from));
+    ethchain::EthNode node(input->draft.client);
+    auto info = ethchain::getChainInfo(node, input->draft.sender);
     if (!info) return GetResult(MsgCode::ChainInfoFailed, info.error().message);
+    auto draft = ethchain::invocationDraft(std::move(*input));
+    if (!draft) return draft.error();
 
-    auto scaled = invocationTexts(*function, texts.value_or(std::vector<std::string>{}), abiFile, from, *contract);
-    if (!scaled) return answerOf(scaled.error());
-    auto values = ethchain::argumentValues(function->inputs, *scaled, ethchain::AddressReading::Strict);
-    if (!values) return GetResult(MsgCode::AbiArgumentsFailed, values.error().message);
-    auto call = function->encodeCall(*values);
-    if (!call) return GetResult(MsgCode::AbiArgumentsFailed, call.error().message);
-
-    auto gas = estimateCall(node, *account, *contract, *call);
-    if (!gas) return GetResult(MsgCode::GasEstimateFailed, gas.error().message);
-
-    auto tx = ethchain::newCallContractTx(*info, *gas, *contract, std::move(*call));
-    auto signed_ = ethchain::signTx(*ethchain::keyStore(), *account, pass, tx, info->chainId);
+    auto tx = ethchain::newCallContractTx(*info, draft->gas, *draft->to, std::move(draft->data));
+    auto signed_ = ethchain::signTx(*ethchain::keyStore(), *draft->account, pass, tx, info->chainId);
     if (!signed_) return GetResult(MsgCode::SignTransactionFailed, signed_.error().message);
     if (auto sent = ethchain::sendTransaction(node, *info, *signed_); !sent) {
         return RawResult(MsgCode::Failed, sent.error().message);

@@ -11,6 +11,7 @@
 #include "ethchain/contract_ops.h"
 #include "ethchain/eth_chain.h"
 #include "ethchain/eth_node.h"
+#include "ethchain/send_draft.h"
 #include "ethchain/tx_builders.h"
 
 namespace mistrova {
@@ -65,29 +66,48 @@ Outcome<Deployment> estimateDeployment(const ethchain::EthNode& node, const std:
 
 }  // namespace
 
+namespace ethchain {
+
+Answered<SendDraft> deploymentDraft(const std::string& from, const std::string& file, const std::string& funcAbi,
+                                    const std::string& param) {
+    if (from.empty() || file.empty()) {
+        diag("parameter error");
+        return std::unexpected(GetResult(MsgCode::ParameterError));
+    }
+    SendDraft draft;
+    draft.client = GetEthConnection();
+    if (!draft.client) {
+        diag("can not connect to node:");
+        return std::unexpected(GetResult(MsgCode::NodeConnectFailed));
+    }
+    draft.account = findAccount(from);
+    if (!draft.account) return std::unexpected(std::string());
+    // The file and the arguments are checked before the node is asked anything.
+    auto code = creationCode(file, funcAbi, param);
+    if (!code) return std::unexpected(answerOf(code.error()));
+    draft.sender = accounts::eth::parseAddressLenient(from);
+    draft.data = std::move(*code);
+    return draft;
+}
+
+}  // namespace ethchain
+
 std::string EthChain::DeployContract(const std::string& from, const std::string& file, const std::string& pass,
                                      const std::string& funcAbi, const std::string& param) {
     if (from.empty() || file.empty() || pass.empty()) {
         diag("parameter error");
         return GetResult(MsgCode::ParameterError);
     }
-    auto client = GetEthConnection();
-    if (!client) {
-        diag("can not connect to node:");
-        return GetResult(MsgCode::NodeConnectFailed);
-    }
-    accounts::AccountPtr account = ethchain::findAccount(from);
-    if (!account) return "";
-    // The file and the arguments are checked before the node is asked anything.
-    auto code = creationCode(file, funcAbi, param);
-    if (!code) return answerOf(code.error());
+    auto draft = ethchain::deploymentDraft(from, file, funcAbi, param);
+    if (!draft) return draft.error();
 
-    ethchain::EthNode node(client);
-    auto deployment = estimateDeployment(node, from, accounts::eth::parseAddressLenient(account->GetAddress()), *code);
+    ethchain::EthNode node(draft->client);
+    auto deployment = estimateDeployment(node, from, accounts::eth::parseAddressLenient(draft->account->GetAddress()),
+                                         draft->data);
     if (!deployment) return answerOf(deployment.error());
 
-    auto tx = ethchain::newDeployTx(deployment->info, deployment->gas, std::move(*code));
-    auto signed_ = ethchain::signTx(*ethchain::keyStore(), *account, pass, tx, deployment->info.chainId);
+    auto tx = ethchain::newDeployTx(deployment->info, deployment->gas, std::move(draft->data));
+    auto signed_ = ethchain::signTx(*ethchain::keyStore(), *draft->account, pass, tx, deployment->info.chainId);
     if (!signed_) {
         diag("sign tx err");
         return RawResult(MsgCode::Failed, signed_.error().message);

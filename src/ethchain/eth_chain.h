@@ -37,6 +37,12 @@ public:
     std::string GetContractBalance(const std::string& assetType, const std::string& conAddr,
                                    const std::string& ownerAddr) override;
 
+    // The confirmation of a send: the exact transaction that doTransfer,
+    // doInvokeContract or doDeployContract would sign, kept for a while
+    // under an id, and the sending of exactly that transaction.
+    std::string PreviewSend(const std::string& name, const std::string& args) override;
+    std::string SendPreviewed(const std::string& id, const std::string& pass) override;
+
     // Message signatures.
     std::string Signature(const std::string& info) override;
     std::string SignatureVerify(const std::string& info) override;

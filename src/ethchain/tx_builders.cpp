@@ -11,7 +11,6 @@
 #include "ethchain/tx/signer.h"
 
 namespace mistrova::ethchain {
-namespace {
 
 // The node's pending count, unless this process already sent a transaction
 // of the account on the chain at or above it: then the nonce after that one,
@@ -39,8 +38,6 @@ Result<std::uint64_t> nextNonce(const EthNode& node, const ethchain::tx::U256& c
     }
     return last->nonce + 1;
 }
-
-}  // namespace
 
 Result<ChainInfo> getChainInfo(const EthNode& node, const crypto::Address20& from) {
     const Deadline none = Deadline::none();

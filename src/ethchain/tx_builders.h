@@ -30,6 +30,12 @@ inline constexpr std::uint64_t kTransferGas = 21000;
 // (see sent_nonces.h).
 [[nodiscard]] Result<ChainInfo> getChainInfo(const EthNode& node, const crypto::Address20& from);
 
+// The nonce of the account's next transaction from the node's pending
+// count: above the last one this process sent while the node still holds
+// that transaction (asks the node only then).
+[[nodiscard]] Result<std::uint64_t> nextNonce(const EthNode& node, const ethchain::tx::U256& chainId,
+                                              const crypto::Address20& from, std::uint64_t pending);
+
 // Sends a transaction signed for info's account; one the node takes is
 // remembered, so that the next send of the account never reuses its nonce.
 // A refused send is not: its nonce is still free.

@@ -6,9 +6,12 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
+#include "rpc/rpc_reply.h"
 
 namespace mistrova {
 
@@ -30,6 +33,19 @@ public:
     [[nodiscard]] Result<nlohmann::json> call(const std::string& method,
                                               const nlohmann::json& params,
                                               std::chrono::milliseconds timeout = kDefaultCeiling);
+
+    // One request answered with the node's whole error object (code, message,
+    // data) kept, for callers that tell one failure from another.
+    [[nodiscard]] Result<RpcReply> callDetailed(const RpcRequest& request,
+                                                std::chrono::milliseconds timeout = kDefaultCeiling);
+
+    // Every request in one JSON-RPC batch (one round trip); the replies in
+    // the order of the requests. A node that does not take batches (its
+    // answer is not a list, or the request fails at the HTTP level) gives
+    // nullopt: the caller asks one by one. A list that does not answer each
+    // request exactly once with a well-formed reply is refused.
+    [[nodiscard]] Result<std::optional<std::vector<RpcReply>>> callBatch(
+        const std::vector<RpcRequest>& requests, std::chrono::milliseconds timeout = kDefaultCeiling);
 
     const std::string& url() const { return url_; }
 

@@ -38,6 +38,8 @@ public:
     std::string DoReadContract(const std::string& from, const std::string& to, const std::string& abiFile, const std::string& funcName, const std::string& paremters) { return Chain->ReadContract(from, to, abiFile, funcName, paremters); }
     std::string DoSignature(const std::string& info) { return Chain->Signature(info); }
     std::string DoSignatureVerify(const std::string& info) { return Chain->SignatureVerify(info); }
+    std::string DoPreviewSend(const std::string& name, const std::string& args) { return Chain->PreviewSend(name, args); }
+    std::string DoSendPreviewed(const std::string& id, const std::string& pass) { return Chain->SendPreviewed(id, pass); }
     std::string DoTransfer(const std::string& from, const std::string& to, const std::string& value, const std::string& pass) { return Chain->Transfer(from, to, value, pass); }
 };
 

@@ -57,6 +57,9 @@ const std::vector<BoundFunction>& table() {
         {"doInvokeEstimate", 4, [](const Args& a) -> Answer { return server.DoInvokeEstimate(a[0], a[1], a[2], a[3]); }},
         {"doGetContractBalance", 3, [](const Args& a) -> Answer { return server.DoGetContractBalance(a[0], a[1], a[2]); }},
         {"doDeployEstimate", 4, [](const Args& a) -> Answer { return server.DoDeployEstimate(a[0], a[1], a[2], a[3]); }},
+        // The confirmation of a send, after the 41 of the first release.
+        {"doPreviewSend", 2, [](const Args& a) -> Answer { return server.DoPreviewSend(a[0], a[1]); }},
+        {"doSendPreviewed", 2, [](const Args& a) -> Answer { return server.DoSendPreviewed(a[0], a[1]); }},
     };
     return functions;
 }

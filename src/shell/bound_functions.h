@@ -1,5 +1,6 @@
 #pragma once
-// The 41 functions bound into the page, in binding order. One table, used
+// The functions bound into the page (the 41 of the first release, then
+// the confirmation of a send), in binding order. One table, used
 // by the window and by the bridge host.
 #include <functional>
 #include <optional>

@@ -31,6 +31,11 @@ public:
                                const std::string& pass) override;
     std::string GetContractBalance(const std::string& assetType, const std::string& conAddr,
                                    const std::string& ownerAddr) override;
+
+    // The confirmation of a send is not built for Solana yet: both answer
+    // PreviewNotOnSolana.
+    std::string PreviewSend(const std::string& name, const std::string& args) override;
+    std::string SendPreviewed(const std::string& id, const std::string& pass) override;
 };
 
 }  // namespace mistrova

@@ -1,0 +1,239 @@
+// The confirmation of a send: doPreviewSend builds the exact transaction a
+// sending function would sign and keeps it under an id; doSendPreviewed
+// signs and sends exactly that transaction, answering as that function.
+#include <algorithm>
+
+#include "accounts/eth/address.h"
+#include "base/diagnostics.h"
+#include "base/guarded_json.h"
+#include "base/hex.h"
+#include "base/secure_bytes.h"
+#include "base/wipe_on_exit.h"
+#include "common/chain_pin.h"
+#include "common/config.h"
+#include "common/json_text.h"
+#include "common/msg.h"
+#include "ethchain/account_lookup.h"
+#include "ethchain/eth_chain.h"
+#include "ethchain/preview_query.h"
+#include "ethchain/preview_record.h"
+#include "ethchain/preview_sign.h"
+#include "ethchain/preview_store.h"
+#include "ethchain/send_draft.h"
+#include "ethchain/sent_nonces.h"
+#include "ethchain/tx_builders.h"
+
+namespace mistrova {
+namespace {
+
+using ethchain::tx::U256;
+using Texts = std::vector<std::string>;
+
+constexpr const char* kTransfer = "doTransfer";
+constexpr const char* kInvoke = "doInvokeContract";
+constexpr const char* kDeploy = "doDeployContract";
+
+// How many arguments each sending function takes without its password.
+std::optional<std::size_t> previewArity(const std::string& name) {
+    if (name == kTransfer) return 3;
+    if (name == kInvoke) return 5;
+    if (name == kDeploy) return 4;
+    return std::nullopt;
+}
+
+// The argument list read as the bridge reads a bound call's: a JSON list of
+// exactly that many texts, null standing for the empty text.
+ethchain::Answered<Texts> previewArguments(const std::string& args, std::size_t count) {
+    auto parsed = parseGuardedJson(args, 1);
+    const WipeOnExit wiped([&parsed] {
+        if (parsed) wipeJsonStrings(*parsed);
+    });
+    if (!parsed || !parsed->is_array()) {
+        return std::unexpected(GetResult(MsgCode::ParameterError, "the arguments are not a JSON list"));
+    }
+    if (parsed->size() != count) return std::unexpected(GetResult(MsgCode::ParameterError, "function arguments mismatch"));
+    Texts texts;
+    for (const auto& arg : *parsed) {
+        if (!arg.is_null() && !arg.is_string()) {
+            return std::unexpected(GetResult(MsgCode::ParameterError, "an argument is not a text"));
+        }
+        texts.push_back(arg.is_null() ? std::string() : arg.get<std::string>());
+    }
+    return texts;
+}
+
+// A deployment's gas: the node's estimate of the creation from the
+// account (the fee is not known yet, so no gas price is given).
+ethchain::Answered<ethchain::SendDraft> estimatedDeployment(ethchain::SendDraft draft) {
+    ethchain::CallMsg msg;
+    msg.from = accounts::eth::parseAddressLenient(draft.account->GetAddress());
+    msg.data = draft.data;
+    auto gas = ethchain::EthNode(draft.client).estimateGas(msg, ethchain::Deadline::none());
+    if (!gas) return std::unexpected(GetResult(MsgCode::GasEstimateFailed, gas.error().message));
+    draft.gas = *gas;
+    return draft;
+}
+
+// The send's own building of the transaction, up to nonce and fees.
+ethchain::Answered<ethchain::SendDraft> draftFor(const std::string& name, const Texts& a) {
+    if (name == kTransfer) return ethchain::transferDraft(a[0], a[1], a[2]);
+    if (name == kInvoke) {
+        auto input = ethchain::invocationInput(a[0], a[1], a[2], a[3], a[4]);
+        if (!input) return std::unexpected(input.error());
+        return ethchain::invocationDraft(std::move(*input));
+    }
+    auto draft = ethchain::deploymentDraft(a[0], a[1], a[2], a[3]);
+    if (!draft) return draft;
+    return estimatedDeployment(std::move(*draft));
+}
+
+struct Fees {
+    U256 tip = 0;
+    U256 max = 0;
+};
+
+// The tip as the node quotes it; the cap twice the latest base fee plus the
+// tip, so that the transaction survives a few full blocks. A chain without
+// base fees: its gas price, the tip no higher than that.
+Result<Fees> previewFees(const ethchain::ChainState& state) {
+    if (state.baseFee) {
+        const BigInteger max = BigInteger(*state.baseFee) * 2 + BigInteger(state.priorityFee);
+        if (max > BigInteger(std::numeric_limits<U256>::max())) return fail("the fee cap exceeds 256 bits");
+        return Fees{state.priorityFee, static_cast<U256>(max)};
+    }
+    return Fees{std::min(state.priorityFee, *state.gasPrice), *state.gasPrice};
+}
+
+// Where the warnings look: the payee of a coin transfer or token call, the
+// contract of any other call, nobody for a deployment.
+std::optional<crypto::Address20> recipientOf(const ethchain::SendDraft& draft,
+                                             const std::optional<ethchain::TokenCall>& token) {
+    if (token) return token->counterparty;
+    return draft.to;
+}
+
+std::string previewOf(const std::string& name, ethchain::SendDraft draft) {
+    ethchain::PreviewFacts facts;
+    facts.coinTransfer = name == kTransfer;
+    facts.function = draft.function;
+    if (draft.function) facts.token = ethchain::tokenCallOf(*draft.function, draft.data);
+    facts.recipient = recipientOf(draft, facts.token);
+    facts.sender = draft.sender;
+
+    ethchain::PreviewAsk ask;
+    ask.sender = draft.sender;
+    ask.recipient = facts.recipient;
+    if (facts.token) ask.token = draft.to;
+    ask.to = draft.to;
+    ask.value = draft.value;
+    ask.data = draft.data;
+    ask.gas = draft.gas;
+    auto state = ethchain::askChainState(*draft.client, ask);
+    if (!state) return GetResult(MsgCode::ChainInfoFailed, state.error().message);
+    if (auto pinned = checkPinnedChainId(G_NetType, draft.client->url(), state->chainId.str()); !pinned) {
+        return GetResult(MsgCode::ChainInfoFailed, pinned.error().message);
+    }
+    auto nonce = ethchain::nextNonce(ethchain::EthNode(draft.client), state->chainId, draft.sender, state->pendingNonce);
+    if (!nonce) return GetResult(MsgCode::ChainInfoFailed, nonce.error().message);
+    auto fees = previewFees(*state);
+    if (!fees) return GetResult(MsgCode::ChainInfoFailed, fees.error().message);
+
+    ethchain::tx::DynamicFeeTx& tx = facts.tx;
+    tx.chainId = state->chainId;
+    tx.nonce = *nonce;
+    tx.maxPriorityFeePerGas = fees->tip;
+    tx.maxFeePerGas = fees->max;
+    tx.gas = draft.gas;
+    tx.to = draft.to;
+    tx.value = draft.value;
+    tx.data = std::move(draft.data);
+    facts.state = std::move(*state);
+    facts.from = draft.account->GetAddress();
+    facts.network = networkName(G_NetType);
+
+    facts.id = ethchain::previewStore().add(
+        ethchain::PendingSend{name, G_NetType, draft.client->url(), facts.from, facts.tx});
+    auto record = ethchain::previewRecord(facts);
+    if (!record) {
+        ethchain::previewStore().markSent(facts.id);  // never shown: never sent
+        return GetResult(MsgCode::ChainInfoFailed, record.error().message);
+    }
+    return DataResult(*record);
+}
+
+// The answers of the named sending function.
+std::string signFailure(const std::string& name, const std::string& text) {
+    if (name == kDeploy) {
+        diag("sign tx err");
+        return RawResult(MsgCode::Failed, text);
+    }
+    if (name == kTransfer) diag("sign tx err");
+    return GetResult(MsgCode::SignTransactionFailed, text);
+}
+
+std::string sendFailure(const std::string& name, const std::string& text) {
+    if (name == kInvoke) return RawResult(MsgCode::Failed, text);
+    if (name == kTransfer) diag("transfer err:" + text);
+    return GetResult(MsgCode::SendTransactionFailed, text);
+}
+
+std::string sent(const std::string& name, const crypto::Hash32& hash) {
+    const std::string text = "0x" + toHex(hash);
+    return name == kTransfer ? GetResult(MsgCode::Success, text) : DataResult(text);
+}
+
+std::string missingAccount(const std::string& name, const std::string& signer) {
+    return name == kInvoke ? GetResult(MsgCode::AccountNotFound, signer) : std::string();
+}
+
+}  // namespace
+
+std::string EthChain::PreviewSend(const std::string& name, const std::string& args) {
+    const auto arity = previewArity(name);
+    if (!arity) return GetResult(MsgCode::ParameterError, "no preview of \"" + name + "\"");
+    auto texts = previewArguments(args, *arity);
+    if (!texts) return texts.error();
+    const WipeOnExit wiped([&texts] {
+        for (std::string& text : *texts) wipe(text);
+    });
+    auto draft = draftFor(name, *texts);
+    if (!draft) return draft.error();
+    return previewOf(name, std::move(*draft));
+}
+
+std::string EthChain::SendPreviewed(const std::string& id, const std::string& pass) {
+    auto pending = ethchain::previewStore().find(id);
+    if (!pending) return GetResult(MsgCode::PreviewUnavailable, pending.error().message);
+    const std::string& name = pending->name;
+    if (pending->netType != G_NetType) return GetResult(MsgCode::PreviewUnavailable, "previewed on another network");
+    if (pass.empty() && name != kTransfer) {
+        if (name == kDeploy) diag("parameter error");
+        return GetResult(MsgCode::ParameterError);
+    }
+    auto client = GetEthConnection();
+    if (!client) return GetResult(MsgCode::NodeConnectFailed);
+    if (client->url() != pending->nodeUrl) return GetResult(MsgCode::PreviewUnavailable, "the node has changed");
+    accounts::AccountPtr account = ethchain::findAccount(pending->signer);
+    if (!account) return missingAccount(name, pending->signer);
+
+    // A nonce this process has used since the preview is never signed again.
+    const ethchain::tx::DynamicFeeTx& tx = pending->tx;
+    const crypto::Address20 sender = accounts::eth::parseAddressLenient(pending->signer);
+    if (auto last = ethchain::lastSentNonce(tx.chainId, sender); last && last->nonce >= tx.nonce) {
+        return GetResult(MsgCode::PreviewUnavailable,
+                         "the account has sent nonce " + std::to_string(last->nonce) + " since");
+    }
+    auto signed_ = ethchain::signPreviewed(*account, pass, tx);
+    if (!signed_) return signFailure(name, signed_.error().message);
+
+    // Signed: from here on the id never serves again, whatever the node says.
+    ethchain::previewStore().markSent(id);
+    ethchain::ChainInfo info;
+    info.from = sender;
+    if (auto done = ethchain::sendTransaction(ethchain::EthNode(client), info, *signed_); !done) {
+        return sendFailure(name, done.error().message);
+    }
+    return sent(name, signed_->hash());
+}
+
+}  // namespace mistrova
