@@ -145,15 +145,21 @@ async function changeAbi() {
     }
 }
 
-function changeFunc() {
-    invokecontract_clearForms();
+// The action button says what it does to the chosen function: Query for a
+// read, Invoke for a sending call.
+function invokecontract_labelButton() {
     const button = pagekit_byId('invokecontract_invoke');
     const entry = invokecontract_chosen();
+    if (!button) return;
+    button.textContent = !entry || invokecontract_isRead(entry) ? pagekit_label('invokecontract_query', '查询')
+        : pagekit_label('invokecontract_invoke', '调用');
+}
+
+function changeFunc() {
+    invokecontract_clearForms();
+    invokecontract_labelButton();
+    const entry = invokecontract_chosen();
     const read = !entry || invokecontract_isRead(entry);
-    if (button) {
-        button.textContent = read ? pagekit_label('invokecontract_query', '查询')
-            : pagekit_label('invokecontract_invoke', '调用');
-    }
     invokecontract_show('outTableDiv', Boolean(entry) && read, false);
     invokecontract_show('assDiv', Boolean(entry) && !read, true);
     if (!entry) return;
@@ -269,4 +275,6 @@ async function initPage() {
 
 async function reInit() {
     invokecontract_takeAddress();
+    // Labels put on anew after a language change name the button Invoke.
+    invokecontract_labelButton();
 }
