@@ -198,7 +198,10 @@ async function invokecontract_read(entry) {
     const list = Array.isArray(values) ? values : [];
     const fields = invokecontract_fields('invokecontract_out');
     fields.forEach((field, i) => {
-        if (i < list.length) gShowOutsideText(field, typeof list[i] === 'string' ? list[i] : JSON.stringify(list[i]));
+        if (i >= list.length) return;
+        gShowOutsideText(field, typeof list[i] === 'string' ? list[i] : JSON.stringify(list[i]));
+        // An address or a 78-digit number does not fit the form's width.
+        gShowWhole(field);
     });
     if (list.length < fields.length) await showMsg(32);
 }
@@ -227,7 +230,7 @@ async function invokecontract_send(entry) {
 async function invoke() {
     await gOneCall('invokecontract_invoke', async () => {
         try {
-            for (const field of invokecontract_fields('invokecontract_out')) field.value = '';
+            for (const field of invokecontract_fields('invokecontract_out')) gShowWhole(field, '');
             const entry = await invokecontract_checked();
             if (!entry) return;
             if (invokecontract_isRead(entry)) await invokecontract_read(entry);
