@@ -234,6 +234,13 @@ constexpr LabelRow kImport[] = {
      u8"前后的空格和换行会被忽略。",
      u8"無法匯入此私鑰：Solana 私鑰以 Base58 書寫（數字 1-9 以及除 O、I、l 之外的字母），不帶 0x；"
      u8"前後的空格與換行會被忽略。"},
+    // No element: above the native refusal of a Solana key text that does
+    // not hold 64 bytes (an address or a seed pasted in its place).
+    {"import_shortkey_sol",
+     u8"This is not a whole Solana private key: a private key is 64 bytes, about 88 Base58 characters. "
+     u8"An address or a 32-byte seed cannot be imported as a key.",
+     u8"这不是完整的 Solana 私钥：私钥为 64 字节，用 Base58 书写约 88 个字符。地址或 32 字节的种子不能作为私钥导入。",
+     u8"這不是完整的 Solana 私鑰：私鑰為 64 位元組，以 Base58 書寫約 88 個字元。位址或 32 位元組的種子不能當作私鑰匯入。"},
 };
 
 constexpr LabelRow kConfig[] = {
