@@ -64,8 +64,11 @@ bool endsWith(const std::string& text, const std::string& tail) {
 // The address of an exported key text, found apart from the host: by the
 // Ethereum key code in this process, and by a standard Solana library
 // (@solana/web3.js).
+// The export drops leading zero bytes (a key whose first byte is zero, one
+// new key in 256, is written as 62 digits); the scalar is 32 bytes again.
 std::string ethAddressOfExport(const std::string& text) {
-    auto bytes = fromHex(text);
+    if (text.size() > 64) return "longer than a scalar: " + text;
+    auto bytes = fromHex(std::string(64 - text.size(), '0') + text);
     if (!bytes) return "not hex: " + text;
     const accounts::eth::EthChainAdapter adapter;
     auto key = adapter.BytesToPrivateKey(*bytes);
