@@ -44,9 +44,9 @@ constexpr LabelRow kMain[] = {
      u8"密码不正确，无法打开该账户的密钥。请输入创建或导入该账户时设置的密码。",
      u8"密碼不正確，無法開啟此帳戶的金鑰。請輸入建立或匯入此帳戶時設定的密碼。"},
     {"main_hint_privatekey",
-     u8"A private key is 64 hexadecimal digits (0-9, a-f), with no \"0x\" in front and no spaces.",
-     u8"私钥应为 64 位十六进制数字（0-9、a-f），前面不带“0x”，中间不含空格。",
-     u8"私鑰應為 64 位十六進位數字（0-9、a-f），前面不加「0x」，中間不含空格。"},
+     u8"A private key is 64 hexadecimal digits (0-9, a-f) with no spaces between them; one \"0x\" in front is allowed.",
+     u8"私钥应为 64 位十六进制数字（0-9、a-f），中间不含空格；前面可以带一个“0x”。",
+     u8"私鑰應為 64 位十六進位數字（0-9、a-f），中間不含空格；前面可以加一個「0x」。"},
     {"main_hint_node",
      u8"The node of this network cannot be reached. Check that it is running and that \"%s\" in System -> System Config holds its address.",
      u8"无法连接到当前网络的节点。请确认节点正在运行，并在“系统->系统设置”中的“%s”填写它的地址。",
@@ -234,6 +234,13 @@ constexpr LabelRow kImport[] = {
      u8"前后的空格和换行会被忽略。",
      u8"無法匯入此私鑰：Solana 私鑰以 Base58 書寫（數字 1-9 以及除 O、I、l 之外的字母），不帶 0x；"
      u8"前後的空格與換行會被忽略。"},
+    // No element: above the native refusal of a Solana key text that does
+    // not hold 64 bytes (an address or a seed pasted in its place).
+    {"import_shortkey_sol",
+     u8"This is not a whole Solana private key: a private key is 64 bytes, about 88 Base58 characters. "
+     u8"An address or a 32-byte seed cannot be imported as a key.",
+     u8"这不是完整的 Solana 私钥：私钥为 64 字节，用 Base58 书写约 88 个字符。地址或 32 字节的种子不能作为私钥导入。",
+     u8"這不是完整的 Solana 私鑰：私鑰為 64 位元組，以 Base58 書寫約 88 個字元。位址或 32 位元組的種子不能當作私鑰匯入。"},
 };
 
 constexpr LabelRow kConfig[] = {

@@ -26,6 +26,8 @@ async function initPage() {
     // The account the wallet page's row handed over (changePage's hand-off).
     const account = handOffFor('changepass') || {};
     pagekit_byId('changepass_input_type').value = pagekit_text(account.type);
-    pagekit_byId('changepass_input_address').value = pagekit_text(account.address);
-    gShowOutsideText(pagekit_byId('changepass_input_name'), pagekit_text(account.name));
+    gShowWhole(pagekit_byId('changepass_input_address'), pagekit_text(account.address));
+    const name = pagekit_byId('changepass_input_name');
+    gShowOutsideText(name, pagekit_text(account.name));
+    gShowWhole(name);
 }

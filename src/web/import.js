@@ -50,7 +50,19 @@ async function import_runImport() {
         gClearSecrets(import_secrets);
     }
     await initMenu();
-    showResult(answer);
+    showResult(answer, import_refusalHint(answer, solana));
+}
+
+// A Solana key text in the Base58 alphabet that does not hold 64 bytes (an
+// address or a seed pasted in its place, most often) is refused by the
+// native side in its own words; the page says what a whole key is above
+// them. Anything else gets the shell's sentence, if any.
+function import_refusalHint(answer, solana) {
+    const result = pagekit_parse(answer);
+    if (solana && result.Code === 1 && /:invalid private key size, expected 64, got \d+$/.test(String(result.Msg))) {
+        return gGetRes('import_shortkey_sol');
+    }
+    return undefined;
 }
 
 async function initPage() {

@@ -145,15 +145,21 @@ async function changeAbi() {
     }
 }
 
-function changeFunc() {
-    invokecontract_clearForms();
+// The action button says what it does to the chosen function: Query for a
+// read, Invoke for a sending call.
+function invokecontract_labelButton() {
     const button = pagekit_byId('invokecontract_invoke');
     const entry = invokecontract_chosen();
+    if (!button) return;
+    button.textContent = !entry || invokecontract_isRead(entry) ? pagekit_label('invokecontract_query', '查询')
+        : pagekit_label('invokecontract_invoke', '调用');
+}
+
+function changeFunc() {
+    invokecontract_clearForms();
+    invokecontract_labelButton();
+    const entry = invokecontract_chosen();
     const read = !entry || invokecontract_isRead(entry);
-    if (button) {
-        button.textContent = read ? pagekit_label('invokecontract_query', '查询')
-            : pagekit_label('invokecontract_invoke', '调用');
-    }
     invokecontract_show('outTableDiv', Boolean(entry) && read, false);
     invokecontract_show('assDiv', Boolean(entry) && !read, true);
     if (!entry) return;
@@ -192,7 +198,10 @@ async function invokecontract_read(entry) {
     const list = Array.isArray(values) ? values : [];
     const fields = invokecontract_fields('invokecontract_out');
     fields.forEach((field, i) => {
-        if (i < list.length) gShowOutsideText(field, typeof list[i] === 'string' ? list[i] : JSON.stringify(list[i]));
+        if (i >= list.length) return;
+        gShowOutsideText(field, typeof list[i] === 'string' ? list[i] : JSON.stringify(list[i]));
+        // An address or a 78-digit number does not fit the form's width.
+        gShowWhole(field);
     });
     if (list.length < fields.length) await showMsg(32);
 }
@@ -221,7 +230,7 @@ async function invokecontract_send(entry) {
 async function invoke() {
     await gOneCall('invokecontract_invoke', async () => {
         try {
-            for (const field of invokecontract_fields('invokecontract_out')) field.value = '';
+            for (const field of invokecontract_fields('invokecontract_out')) gShowWhole(field, '');
             const entry = await invokecontract_checked();
             if (!entry) return;
             if (invokecontract_isRead(entry)) await invokecontract_read(entry);
@@ -269,4 +278,6 @@ async function initPage() {
 
 async function reInit() {
     invokecontract_takeAddress();
+    // Labels put on anew after a language change name the button Invoke.
+    invokecontract_labelButton();
 }

@@ -152,23 +152,29 @@ async function qianbao_loadBalances(table) {
 // carries the node check's message when it failed (the shell shows no
 // dialog for it then). Its buttons open the pages its steps name.
 async function qianbao_showWelcome(table, check) {
-    table.hidden = true;
-    const box = pagekit_byId('qianbao_welcome_box');
-    const message = pagekit_byId('qianbao_welcome_check');
-    message.textContent = check.Code === 0 ? '' : String(check.Msg ?? '');
-    message.hidden = check.Code === 0;
     const buttons = {
         qianbao_welcome_new: 'main_newaccount',
         qianbao_welcome_import: 'main_importaccount',
         qianbao_welcome_config: 'main_config',
     };
-    for (const [id, label] of Object.entries(buttons)) pagekit_byId(id).textContent = await gGetMainRes(label);
-    box.hidden = false;
+    const labels = {};
+    for (const [id, label] of Object.entries(buttons)) labels[id] = await gGetMainRes(label);
+    // The user may have gone on to another page (or switched the network)
+    // while the wallet asked: this page's block is gone, nothing to fill.
+    if (!table.isConnected) return;
+    table.hidden = true;
+    const message = pagekit_byId('qianbao_welcome_check');
+    message.textContent = check.Code === 0 ? '' : String(check.Msg ?? '');
+    message.hidden = check.Code === 0;
+    for (const [id, text] of Object.entries(labels)) pagekit_byId(id).textContent = text;
+    pagekit_byId('qianbao_welcome_box').hidden = false;
 }
 
 async function initPage() {
-    await gLoadRes();
+    // Taken before the first call: the user may leave while the wallet asks,
+    // and this page's elements go with its block (see qianbao_showWelcome).
     const table = pagekit_byId('tableWallet');
+    await gLoadRes();
     const selector = pagekit_byId('add');
     selector.replaceChildren();
     const text = await doGetAccounts();

@@ -422,3 +422,36 @@ test('invoke page: long names and types wrap between words, a huge name within t
     assert.ok(width < 800, `the form stays within bounds: ${width}px`);
     await assertNoPageErrors(s);
 });
+
+// An answer is shown whole: a 78-digit number does not fit the form's
+// field, which grows to it and carries it as its hover title; emptied for
+// the next read, it takes the form's width again.
+test('invoke page: an answer too long for its field is shown whole', async (t) => {
+    const s = await started(t);
+    const { page } = s;
+    await openInvoke(page);
+    await page.locator('#caddress').fill(s.probe);
+    await chooseAbi(page, 'Probe.abi');
+    const first = await page.evaluate(() => Array.from(document.getElementById('contractFunc').options)
+        .findIndex((o) => o.text === 'pick'));
+    await page.locator('#contractFunc').selectOption({ index: first });
+    const field = () => page.evaluate(() => {
+        const out = document.getElementById('invokecontract_out0');
+        return { value: out.value, title: out.title, fits: out.scrollWidth <= out.clientWidth,
+            width: getComputedStyle(out).width };
+    });
+    const formWidth = (await field()).width;
+    const largest = (2n ** 256n - 1n).toString();
+    await fillInputs(page, [largest]);
+    await page.locator('#invokecontract_invoke').click();
+    await page.waitForFunction(() => !!document.getElementById('invokecontract_out0')?.value);
+    const whole = await field();
+    assert.deepEqual({ ...whole, width: undefined }, { value: largest, title: largest, fits: true, width: undefined });
+    assert.notEqual(whole.width, formWidth, 'the field grew');
+
+    await fillInputs(page, ['7']);
+    await page.locator('#invokecontract_invoke').click();
+    await page.waitForFunction(() => document.getElementById('invokecontract_out0')?.value === '7');
+    assert.deepEqual(await field(), { value: '7', title: '7', fits: true, width: formWidth });
+    await assertNoPageErrors(s);
+});

@@ -114,3 +114,26 @@ test('with a node set the welcome carries no message; its buttons open the pages
     assert.equal(await page.locator('#qianbao_welcome_box').isVisible(), false);
     await assertNoPageErrors(s);
 });
+
+// A user who moves on before the welcome is filled (another menu item, a
+// network switch) sees the page they chose and no error about the
+// welcome's elements, which went with the wallet page.
+test('leaving the wallet page while its welcome is being made shows no error', async (t) => {
+    const s = await openedPage(browser, t);
+    const { page } = s;
+    for (const leave of [
+        () => { changePage('system', 'about'); },
+        () => { document.getElementById('main_net').value = 'Solana'; onNetChange(); },
+    ]) {
+        const release = s.holdCalls();
+        await page.evaluate(() => { changePage('qianbao', 'qianbao'); });
+        await page.evaluate(leave);
+        release();
+        await callsSettled(page);
+        await callsSettled(page);
+        const dialog = await page.locator('#MyDiv').isVisible() ? await page.locator('#dialogcontent').textContent() : '';
+        assert.ok(!/null|undefined|TypeError/.test(dialog), `no page error in the dialog: ${dialog}`);
+        if (dialog) await closeDialog(page);
+    }
+    await assertNoPageErrors(s);
+});

@@ -147,3 +147,37 @@ test('Solana: white space around the key is taken off, a 0x is refused with the 
     assert.deepEqual(accounts.map((a) => a.address), [SOL_ADDRESS]);
     await assertNoPageErrors(s);
 });
+
+// The address (or the seed alone) pasted in place of the key is Base58 of
+// 32 bytes: the native side refuses it in its own words, and the page's
+// sentence about a whole key stands above them, in each language.
+for (const language of ['en', 'zh-CN', 'zh-TW']) {
+    test(`Solana (${language}): a key of 32 bytes is refused with the sentence above the native text`, async (t) => {
+        const s = await startedPage(browser, t, { settings: { language } });
+        const { page, host, requests } = s;
+        await page.locator('#main_net').selectOption('Solana');
+        await page.waitForFunction(() => document.getElementById('MyDiv').style.display === 'block');
+        // The wallet page the switch opens has made its calls before the
+        // import page is opened (which closes any dialog they showed).
+        await callsSettled(page);
+        await openImport(page);
+        await callsSettled(page);
+        assert.equal(await page.locator('#MyDiv').isVisible(), false, await page.locator('#dialogcontent').textContent());
+        const sentence = JSON.parse(await host.call('doGetRes', 'import')).import_shortkey_sol;
+        assert.ok(sentence, 'the sentence');
+        const seed = bs58.encode(SOL_PAIR.secretKey.slice(0, 32));
+        for (const typed of [SOL_ADDRESS, seed]) {
+            requests.length = 0;
+            await importKey(page, typed);
+            await waitForDialog(page, `${await s.msg(1)}:invalid private key size, expected 64, got 32`);
+            await page.waitForFunction((expected) => {
+                const hint = document.getElementById('dialoghint');
+                return !hint.hidden && hint.textContent === expected;
+            }, sentence);
+            assert.deepEqual(keysSent(requests), [typed]);
+            await closeDialog(page);
+        }
+        assert.equal(await host.call('doGetAccounts'), '', 'no account was made');
+        await assertNoPageErrors(s);
+    });
+}

@@ -215,6 +215,41 @@ async function addField(page, id, value, type = 'text') {
     return page.locator(`#${id}`);
 }
 
+// Pages whose opening goes on after their first call: left before that call
+// is answered, their elements are gone; what fails there is not reported
+// over the page the user went on to.
+test('a page left while it opens reports nothing over the next page', async (t) => {
+    const s = await started(t);
+    const { page, requests } = s;
+    // Waits (a minute at most) until the page has asked for `name` on `page`.
+    async function asked(name, pageName) {
+        const deadline = Date.now() + 60000;
+        while (!requests.some((r) => r.name === name && r.args[0] === pageName)) {
+            assert.ok(Date.now() < deadline, `${name}(${pageName}) was never asked`);
+            await new Promise((resolve) => { setTimeout(resolve, 20); });
+        }
+    }
+    for (const [menu, opened] of [['system', 'changepass'], ['system', 'config'], ['qianbao', 'qianbao']]) {
+        requests.length = 0;
+        // The page is inserted and its opening has made its first call ...
+        const releaseComponent = s.holdCalls();
+        await page.evaluate(([m, p]) => { changePage(m, p); }, [menu, opened]);
+        await asked('doGetComponent', opened);
+        releaseComponent();
+        const releaseLabels = s.holdCalls();
+        await asked('doGetRes', opened);
+        // ... when the user goes on to another page.
+        await page.evaluate(() => { changePage('system', 'about'); });
+        releaseLabels();
+        await page.waitForFunction(() => getCurrentPage() === 'about' && gResJson !== null);
+        await page.evaluate(() => doGetMsg('0'));
+        await page.evaluate(() => doGetMsg('0'));
+        const dialog = await page.locator('#MyDiv').isVisible() ? await page.locator('#dialogcontent').textContent() : '';
+        assert.equal(dialog, '', `${opened}: nothing shown over the page`);
+    }
+    await assertNoPageErrors(s);
+});
+
 test('right-click copy takes exactly the selected part of a field; paste goes in at the cursor', async (t) => {
     const s = await started(t);
     const { page } = s;

@@ -8,7 +8,7 @@ import { test } from 'node:test';
 
 import { DEV, PASS } from '../interop/fixtures.mjs';
 import { Anvil, weiToEther } from './anvil.mjs';
-import { assertNoPageErrors, browserAndNode, callsSettled, startedPage } from './harness.mjs';
+import { assertNoPageErrors, browserAndNode, callsSettled, rowAction, startedPage } from './harness.mjs';
 
 const suite = browserAndNode('anvil', () => Anvil.start());
 
@@ -93,6 +93,30 @@ test('transfer page: address, name, balance and fee are shown whole', async (t) 
     const widths = await page.evaluate(() => ['transfer_input_toAddress', 'transfer_input_amount']
         .map((id) => getComputedStyle(document.getElementById(id)).width));
     assert.deepEqual(widths, ['300px', '300px']);
+    await assertNoPageErrors(s);
+});
+
+test('password page: the address and the name of the account handed over are shown whole', async (t) => {
+    const longName = 'household savings kept for the roof and the winter of next year';
+    const s = await startedPage(suite.browser, t, {
+        settings: { ethAddress: suite.anvil.url },
+        async prepare(host) {
+            assert.equal(JSON.parse(await host.call('doImportAccount', PASS, longName, DEV[0].key)).Code, 0);
+        },
+    });
+    const { page, host } = s;
+    await page.evaluate(() => changePage('qianbao', 'qianbao'));
+    await page.waitForFunction(() => document.getElementById('name0')?.value !== undefined
+        && document.getElementById('address0')?.value !== '');
+    await callsSettled(page);
+    await rowAction(page, 'qianbao_button0', JSON.parse(await host.call('doGetRes', 'qianbao')).qianbao_changepass);
+    await page.waitForFunction(() => getCurrentPage() === 'changepass'
+        && document.getElementById('changepass_input_address')?.value !== '');
+    await assertWhole(page, 'changepass_input_address', DEV[0].address);
+    await assertWhole(page, 'changepass_input_name', longName);
+    // The typed fields keep the page's width.
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('changepass_input_old')).width),
+        '300px');
     await assertNoPageErrors(s);
 });
 

@@ -228,6 +228,57 @@ for (const [from, to] of SWITCHES) {
     });
 }
 
+// The invoke and query pages are kept while other pages are shown, with what
+// was typed and chosen on them; shown again after a language change, they
+// speak the new language and keep their state.
+for (const [from, to] of SWITCHES) {
+    test(`the kept pages speak ${to} (from ${from}) when shown again, and keep what was chosen`, async (t) => {
+        const s = await startedPage(browser, t, { settings: { language: from } });
+        const { page, host } = s;
+        const hash = `0x${'ab'.repeat(32)}`;
+        await openPage(page, 'tools', 'main_invoke', 'invokecontract');
+        // No contract folder is set: the page says so (code 28) and offers
+        // the built-in ABIs.
+        await waitForDialog(page, await s.msg(28));
+        await closeDialog(page);
+        await page.locator('#abiFile').selectOption('ERC20');
+        await callsSettled(page);
+        const index = await page.evaluate(() => Array.from(document.getElementById('contractFunc').options)
+            .findIndex((o) => o.text === 'balanceOf'));
+        await page.locator('#contractFunc').selectOption({ index });
+        await page.locator('#caddress').fill(DEV[1].address);
+        const fromInvoke = await labelsOf(host, 'invokecontract');
+        assert.equal(await page.locator('#invokecontract_invoke').textContent(), fromInvoke.invokecontract_query);
+        await openPage(page, 'tools', 'main_query', 'querytx');
+        await page.locator('#txhash').fill(hash);
+
+        await openPage(page, 'system', 'main_config', 'config');
+        await page.locator('#config_select_language').selectOption(to);
+        await page.locator('#config_save').click();
+        await dialogText(page);
+        await closeDialog(page);
+        const invoke = await labelsOf(host, 'invokecontract');
+        const query = await labelsOf(host, 'querytx');
+        assert.notEqual(invoke.invokecontract_contractaddress, fromInvoke.invokecontract_contractaddress);
+
+        const shown = (ids) => page.evaluate((list) => list.map((id) => document.getElementById(id).textContent), ids);
+        await openPage(page, 'tools', 'main_invoke', 'invokecontract');
+        const labelled = ['invokecontract_contractaddress', 'invokecontract_contractabi', 'invokecontract_load',
+            'invokecontract_function', 'invokecontract_inputparameter', 'invokecontract_return'];
+        assert.deepEqual(await shown(labelled), labelled.map((id) => invoke[id]));
+        // A read function: the button still says Query, now in the new language.
+        assert.equal(await page.locator('#invokecontract_invoke').textContent(), invoke.invokecontract_query);
+        assert.equal(await page.locator('#abiFile').inputValue(), 'ERC20');
+        assert.equal(await page.locator('#contractFunc option:checked').textContent(), 'balanceOf');
+        assert.equal(await page.locator('#caddress').inputValue(), DEV[1].address);
+
+        await openPage(page, 'tools', 'main_query', 'querytx');
+        assert.deepEqual(await shown(['querytx_txhash', 'querytx_query']), [query.querytx_txhash, query.querytx_query]);
+        assert.equal(await page.locator('#txhash').inputValue(), hash);
+        await assertNoPageErrors(s);
+    });
+}
+
 // ---- small words ---------------------------------------------------------------------
 
 test('data space: an empty password is asked for before anything is called', async (t) => {

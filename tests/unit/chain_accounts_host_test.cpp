@@ -64,8 +64,11 @@ bool endsWith(const std::string& text, const std::string& tail) {
 // The address of an exported key text, found apart from the host: by the
 // Ethereum key code in this process, and by a standard Solana library
 // (@solana/web3.js).
+// The export drops leading zero bytes (a key whose first byte is zero, one
+// new key in 256, is written as 62 digits); the scalar is 32 bytes again.
 std::string ethAddressOfExport(const std::string& text) {
-    auto bytes = fromHex(text);
+    if (text.size() > 64) return "longer than a scalar: " + text;
+    auto bytes = fromHex(std::string(64 - text.size(), '0') + text);
     if (!bytes) return "not hex: " + text;
     const accounts::eth::EthChainAdapter adapter;
     auto key = adapter.BytesToPrivateKey(*bytes);
@@ -275,8 +278,16 @@ TEST_P(Accounts, ImportGivesTheAddressOfTheKey) {
         // Leading zero digits are harmless: 33 bytes whose first is zero.
         {Kind::Eth, std::string("00") + kEthDoc.key, kEthDoc.address, "a leading zero byte"},
         {Kind::Eth, kLargestScalar, "", "the largest scalar"},
+        // As people paste a key: one 0x in front, white space around it.
+        {Kind::Eth, std::string("0x") + kEthDoc.key, kEthDoc.address, "0x in front"},
+        {Kind::Eth, std::string("0X") + kEthDoc.key, kEthDoc.address, "0X in front"},
+        {Kind::Eth, std::string(kEthDoc.key) + "\n", kEthDoc.address, "a line break behind"},
+        {Kind::Eth, std::string(" \t0x") + kEthDoc.key + " \r\n", kEthDoc.address, "0x inside white space"},
+        {Kind::Eth, std::string("0x00") + kEthDoc.key, kEthDoc.address, "0x and a leading zero byte"},
         {Kind::Sol, kSolA.key, kSolA.address, "RFC 8032 pair 1"},
         {Kind::Sol, kSolB.key, kSolB.address, "RFC 8032 pair 2"},
+        {Kind::Sol, kSolA.key + "\n", kSolA.address, "a line break behind"},
+        {Kind::Sol, std::string("\t ") + kSolB.key + " \r\n", kSolB.address, "white space around"},
     };
     for (const Case& c : cases) {
         if (c.kind != GetParam()) continue;
@@ -318,16 +329,26 @@ TEST_P(Accounts, RefusedKeyTextsWriteNothing) {
         bool whole;
     };
     const Case cases[] = {
-        {Kind::Eth, std::string("0x") + kEthDoc.key, 7, parseFailed, false},
         {Kind::Eth, std::string(kEthDoc.key).substr(1), 7, parseFailed, false},  // odd length
         {Kind::Eth, std::string(kEthDoc.key).substr(0, 62) + "zz", 7, parseFailed, false},
-        {Kind::Eth, std::string(kEthDoc.key) + " ", 7, parseFailed, false},
+        // Only one prefix, only in front, and only white space around.
+        {Kind::Eth, std::string("0x0x") + kEthDoc.key, 7, parseFailed + "encoding/hex: invalid byte: U+0078", true},
+        {Kind::Eth, std::string("x") + kEthDoc.key, 7, parseFailed + "encoding/hex: odd length hex string", true},
+        {Kind::Eth, std::string("0 x") + kEthDoc.key, 7, parseFailed, false},
+        {Kind::Eth, std::string(kEthDoc.key).substr(0, 32) + " " + std::string(kEthDoc.key).substr(32), 7, parseFailed, false},
+        {Kind::Eth, std::string(kEthDoc.key) + "0x", 7, parseFailed, false},
+        {Kind::Eth, std::string("\xc2\xa0") + kEthDoc.key, 7, parseFailed, false},  // no-break space: not ASCII
         {Kind::Eth, "", 7, parseFailed, false},  // zero
+        {Kind::Eth, "0x", 7, parseFailed, false},  // zero
+        {Kind::Eth, " \n", 7, parseFailed, false},  // zero
         {Kind::Eth, std::string(64, '0'), 7, parseFailed, false},
         {Kind::Eth, "01" + std::string(kEthDoc.key), 7, parseFailed, false},  // 33 significant bytes
         {Kind::Eth, "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEBAAEDCE6AF48A03BBFD25E8CD0364141", 7, parseFailed, false},  // the order
         {Kind::Eth, std::string(64, 'f'), 7, parseFailed, false},  // above the order
         {Kind::Sol, "", 1, "Failed:zero length string", true},
+        {Kind::Sol, " \n", 1, "Failed:zero length string", true},
+        {Kind::Sol, pair.secret.substr(0, 40) + " " + pair.secret.substr(40), 1, "Failed:", false},
+        {Kind::Sol, std::string("0x") + pair.secret, 1, "Failed:", false},
         {Kind::Sol, crypto::base58Encode(std::span(bytes).first(32)), 1,
          "Failed:invalid private key size, expected 64, got 32", true},
         {Kind::Sol, pair.secret + "2", 1, "Failed:", false},
@@ -412,6 +433,10 @@ TEST_P(Accounts, ExportWritesTheKeyTextAndItImportsBack) {
         // Base58 of the 64 bytes, as the import takes it.
         {Kind::Sol, kSolA.key, kSolA.key},
         {Kind::Sol, kSolB.key, kSolB.key},
+        // A pasted key is stored as the key itself.
+        {Kind::Eth, std::string(" 0X") + kLargestScalar + "\r\n",
+         "fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364140"},
+        {Kind::Sol, "\t" + solPair(9).secret + "\n", solPair(9).secret},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -19,7 +19,7 @@ const PageShape kPages[] = {
     {"/transfer.html", 8},     {"/deploycontract.html", 18},
     {"/invokecontract.html", 17},                      {"/querytx.html", 3},
     {"/signature.html", 5},    {"/newaccount.html", 4}, {"/export.html", 4},
-    {"/import.html", 7},       {"/config.html", 7},     {"/about.html", 1},
+    {"/import.html", 8},       {"/config.html", 7},     {"/about.html", 1},
     {"/dataspace.html", 13},   {"/changepass.html", 8}, {"/spacepass.html", 5},
 };
 
@@ -69,9 +69,9 @@ TEST_F(Res, EveryLanguageHasTheSamePagesAndIds) {
         }
         // With the chain id label beside the network, the balance header, the
         // query page's miss, the deploy page's own texts, the wallet's welcome,
-        // the import page's key refusals and the sentences shown above
-        // recognised failures.
-        EXPECT_EQ(total, 146u);
+        // the import page's key refusals (the short Solana key's too) and the
+        // sentences shown above recognised failures.
+        EXPECT_EQ(total, 147u);
         for (const auto& [key, table] : pages) {
             EXPECT_NE(key.rfind("/common/", 0), 0u) << "the right-click menu has no labels: " << key;
         }

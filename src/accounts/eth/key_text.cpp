@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "accounts/eth/eth_key.h"
+#include "accounts/pasted_text.h"
 #include "base/hex.h"
 #include "crypto/secp256k1.h"
 
@@ -25,7 +26,9 @@ Result<SecureBytes> scalarFromBytes(const SecureBytes& bytes) {
 }  // namespace
 
 Result<KeyPtr> keyFromImportText(const std::string& text) {
-    auto bytes = fromHexSecret(text);
+    std::string_view digits = withoutSurroundingSpace(text);
+    if (hasHexPrefix(digits)) digits.remove_prefix(2);
+    auto bytes = fromHexSecret(digits);
     if (!bytes) return fail(bytes.error());
     auto scalar = scalarFromBytes(*bytes);
     if (!scalar) return fail(scalar.error());

@@ -11,10 +11,11 @@
 
 namespace mistrova::accounts::eth {
 
-// Hexadecimal digits only, an even number of them, no "0x": a big-endian
-// number, leading zero bytes dropped. Refuses zero (the empty text
-// included), more than 32 significant bytes, and values not below the group
-// order. The key has a fresh id.
+// Hexadecimal digits, an even number of them, as a big-endian number with
+// leading zero bytes dropped; white space around them and one "0x" or "0X"
+// in front (the forms people paste) are taken off first. Refuses zero (the
+// empty text included), more than 32 significant bytes, and values not below
+// the group order. The key has a fresh id.
 [[nodiscard]] Result<KeyPtr> keyFromImportText(const std::string& text);
 
 // Lowercase digits of the significant bytes only: a scalar whose first byte

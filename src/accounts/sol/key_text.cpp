@@ -1,12 +1,13 @@
 #include "accounts/sol/key_text.h"
 
+#include "accounts/pasted_text.h"
 #include "accounts/sol/sol_key.h"
 #include "crypto/base58.h"
 
 namespace mistrova::accounts::sol {
 
 Result<KeyPtr> keyFromImportText(const std::string& text) {
-    auto key = NewKeyFromBase58(text);
+    auto key = NewKeyFromBase58(withoutSurroundingSpace(text));
     if (!key) return fail(key.error());
     if (auto ok = checkPublicHalf((*key)->GetByte().span()); !ok) {
         (*key)->ZeroKey();

@@ -12,10 +12,11 @@
 
 namespace mistrova::accounts::sol {
 
-// A key with a fresh id. Besides the checks of NewKeyFromBase58, refuses a
-// key whose public half its seed does not make: it would list an address we
-// cannot sign for, and a later import of that address's real key would find
-// it "held".
+// A key with a fresh id; white space around the text is taken off first
+// (a copied line keeps its line break). Besides the checks of
+// NewKeyFromBase58, refuses a key whose public half its seed does not make:
+// it would list an address we cannot sign for, and a later import of that
+// address's real key would find it "held".
 [[nodiscard]] Result<KeyPtr> keyFromImportText(const std::string& text);
 
 // Nothing for a key that is not Ed25519.
