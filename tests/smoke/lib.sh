@@ -27,7 +27,10 @@ need_tools() {
 # start_xvfb <work folder> <screen, e.g. 1600x1000x24>: a display of our own;
 # Xvfb picks a free number and reports it. Sets XVFB_PID and DISPLAY.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 "$2" -nolisten tcp 3>"$1/display" 2>"$1/xvfb.log" &
+    # -noreset: by default the server resets when its last client leaves,
+    # and a program started during the reset (the next start of a test that
+    # closes one window and opens another) is refused the display.
+    Xvfb -displayfd 3 -screen 0 "$2" -nolisten tcp -noreset 3>"$1/display" 2>"$1/xvfb.log" &
     XVFB_PID=$!
     for _ in $(seq 100); do
         [ -s "$1/display" ] && break

@@ -66,13 +66,22 @@ shot_until() {
     return 1
 }
 
+# What the display was doing when a start failed (once the program said "no
+# display" although the first start on the same display had just worked).
+display_state() {
+    if kill -0 "$XVFB_PID" 2>/dev/null; then echo "Xvfb $XVFB_PID still runs on $DISPLAY"
+    else echo "Xvfb $XVFB_PID has ended"; fi
+    xdotool getdisplaygeometry 2>&1 | sed 's/^/the display answers: /'
+    tail -5 "$WORK/xvfb.log"
+}
+
 # start_app <home> <name>: starts the program on that home folder, its output
 # in <name>.out and <name>.err; sets APP_PID and WIN.
 start_app() {
     (cd "$WORK" && exec env HOME="$1" "$APP" >"$WORK/$2.out" 2>"$WORK/$2.err") &
     APP_PID=$!
     wait_window "$APP_PID" 300
-    [ -n "$WIN" ] || { cat "$WORK/$2.err"; die "no window titled Mistrova appeared"; }
+    [ -n "$WIN" ] || { cat "$WORK/$2.err" "$WORK/$2.out"; display_state; die "no window titled Mistrova appeared"; }
     ok "$2: a window titled Mistrova opened"
 }
 
