@@ -60,7 +60,7 @@ TEST_F(Settings, EnvelopeKeepsCodeThenMessage) {
         EXPECT_EQ(answer["Msg"], c.msg);
         EXPECT_EQ(answer.size(), 2u);
     }
-    EXPECT_EQ(GetMsgByCode(static_cast<MsgCode>(54)), "");  // no such code
+    EXPECT_EQ(GetMsgByCode(static_cast<MsgCode>(56)), "");  // no such code
     (void)DoConfig(R"({"language":"xx"})");
     EXPECT_EQ(GetMsgByCode(MsgCode::Success), "");
     EXPECT_EQ(GetMsg("0"), "null");
