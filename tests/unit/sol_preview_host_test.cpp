@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "crypto/base64.h"
 #include "support/bridge_process.h"
 #include "support/host_answers.h"
+#include "support/http_test_server.h"
 #include "support/node_script.h"
 #include "support/solana_keypair.h"
 #include "support/solana_node.h"
@@ -238,6 +240,55 @@ TEST_F(SolPreviews, RefusalsAreTheSendsOwn) {
               call("doDeployContract", {payer, "x.bin", kPassword, "", ""}));
 }
 
+
+// A node that knows only the methods a plain send needs: no fee quote, no
+// simulation, no block hash check. The preview still answers (fee null,
+// simulation ok null) and the previewed message is what is sent.
+TEST(SolPreviewPlainNode, MissingMethodsLeaveTheirFieldsOpen) {
+    const json pair = newSolanaKeypair();
+    const std::string payer = pair.at("publicKey");
+    const std::string receiver = newSolanaKeypair().at("publicKey");
+    std::mutex mutex;
+    std::vector<std::string> sentWires;
+    HttpTestServer server([&](const std::string& request) {
+        const json parsed = json::parse(request);
+        const std::string method = parsed["method"];
+        json reply = {{"jsonrpc", "2.0"}, {"id", parsed["id"]}};
+        if (method == "getLatestBlockhash") {
+            reply["result"] = {{"context", {{"slot", 1}}},
+                               {"value", {{"blockhash", "CmpNeggWJ4JaWJeJ8YKN1Zypmk7uvQq3PECGUCAEMbky"},
+                                          {"lastValidBlockHeight", 9}}}};
+        } else if (method == "getBalance") {
+            reply["result"] = {{"context", {{"slot", 1}}}, {"value", parsed["params"][0] == payer ? 2 * kSol : kSol}};
+        } else if (method == "sendTransaction") {
+            std::lock_guard lock(mutex);
+            sentWires.push_back(parsed["params"][0]);
+            reply["result"] = "accepted";
+        } else {
+            reply["error"] = {{"code", -32601}, {"message", "Method not found"}};
+        }
+        return HttpReply{200, reply.dump()};
+    });
+    TempDir home;
+    BridgeProcess host(home.str());
+    host.callTexts("doConfig", {json{{"language", "en"}, {"solAddress", server.url()}}.dump()});
+    host.callTexts("doChangeNet", {"Solana"});
+    ASSERT_EQ(envelope(host.callTexts("doImportAccount", {kPassword, "payer", pair.at("secretKey")}))["Code"], 0);
+
+    const json answer = envelope(host.callTexts("doPreviewSend", {"doTransfer", json({payer, receiver, "0.5"}).dump()}));
+    ASSERT_EQ(answer["Code"], 0) << answer.dump();
+    const json rec = json::parse(answer["Msg"].get<std::string>());
+    EXPECT_EQ(rec["fee"], nullptr);
+    EXPECT_EQ(rec["simulation"], json({{"ok", nullptr}, {"detail", "the node does not simulate transactions"}}));
+    EXPECT_EQ(rec["warnings"], json::array());
+
+    const json sent = envelope(host.callTexts("doSendPreviewed", {rec["id"], kPassword}));
+    ASSERT_EQ(sent["Code"], 0) << sent.dump();
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(sentWires.size(), 1u);
+    const auto wire = *crypto::base64Decode(sentWires[0]);
+    EXPECT_EQ(crypto::base64Encode(std::span(wire).subspan(65)), rec["message"]);
+}
 
 // SPL writes go through doInvokeContract: each is previewed from its exact
 // message, and a transfer names the receiver's associated token account.
