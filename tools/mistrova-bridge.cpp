@@ -24,7 +24,7 @@
 #include "base/guarded_json.h"
 #include "base/secure_bytes.h"
 #include "common/json_text.h"
-#include "ethchain/preview_store.h"
+#include "common/preview_store.h"
 #include "shell/bound_functions.h"
 #include "shell/bridge_wire.h"
 #include "shell/call_protocol.h"
@@ -116,7 +116,7 @@ bool holdsKeyFiles(const std::string& home) {
 void agePreviewsFromFile() {
     const char* path = std::getenv("MISTROVA_BRIDGE_PREVIEW_AGE_FILE");
     if (path == nullptr || *path == '\0') return;
-    mistrova::ethchain::previewStore().setClock([file = std::string(path)] {
+    mistrova::setPreviewClock([file = std::string(path)] {
         long long seconds = 0;
         std::ifstream in(file);
         if (!(in >> seconds) || seconds < 0) seconds = 0;

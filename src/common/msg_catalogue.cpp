@@ -167,6 +167,12 @@ const std::array<CatalogueEntry, kMessageCount> kCatalogue = {{
     {53, u8"The recipient has never been used on this chain (no balance, no transactions, no code): check the address",
         u8"收款地址在此链上从未使用过（无余额、无交易、无代码），请核对地址",
         u8"收款地址在此鏈上從未使用過（無餘額、無交易、無程式碼），請核對地址"},
+    {54, u8"The recipient has no account and no SOL on this chain: check the address",
+        u8"收款地址在此链上没有账户也没有 SOL，请核对地址",
+        u8"收款地址在此鏈上沒有帳戶也沒有 SOL，請核對地址"},
+    {55, u8"The amount exceeds the tokens the sending account holds",
+        u8"金额超过发送账户持有的代币数量",
+        u8"金額超過發送帳戶持有的代幣數量"},
 }};
 
 }  // namespace mistrova

@@ -55,13 +55,15 @@ enum class MsgCode : std::uint64_t {
     TokenNotAssociated = 44,  // the account is not associated with this token
     ShowDataBeforeModify = 45,
     PreviewUnavailable = 46,     // unknown, already sent, expired or outdated
-    PreviewNotOnSolana = 47,
+    PreviewNotOnSolana = 47,     // no longer answered: the number stays taken
     WarnContractRecipient = 48,  // the warnings of a transaction preview
     WarnSelfRecipient = 49,
     WarnOverBalance = 50,
     WarnUnlimitedApproval = 51,
     WarnReverts = 52,
     WarnEmptyRecipient = 53,
+    WarnEmptySolRecipient = 54,   // Solana: no account or no lamports at the recipient
+    WarnOverTokenBalance = 55,    // Solana: more tokens than the source account holds
 };
 
 // Every code, for the check that the names and the catalogue agree.
@@ -120,6 +122,8 @@ inline constexpr std::array kAllMsgCodes = {
     MsgCode::WarnUnlimitedApproval,
     MsgCode::WarnReverts,
     MsgCode::WarnEmptyRecipient,
+    MsgCode::WarnEmptySolRecipient,
+    MsgCode::WarnOverTokenBalance,
 };
 
 // The number the pages see.

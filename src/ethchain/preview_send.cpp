@@ -13,6 +13,7 @@
 #include "common/config.h"
 #include "common/json_text.h"
 #include "common/msg.h"
+#include "common/preview_arguments.h"
 #include "ethchain/account_lookup.h"
 #include "ethchain/eth_chain.h"
 #include "ethchain/preview_query.h"
@@ -32,35 +33,6 @@ using Texts = std::vector<std::string>;
 constexpr const char* kTransfer = "doTransfer";
 constexpr const char* kInvoke = "doInvokeContract";
 constexpr const char* kDeploy = "doDeployContract";
-
-// How many arguments each sending function takes without its password.
-std::optional<std::size_t> previewArity(const std::string& name) {
-    if (name == kTransfer) return 3;
-    if (name == kInvoke) return 5;
-    if (name == kDeploy) return 4;
-    return std::nullopt;
-}
-
-// The argument list read as the bridge reads a bound call's: a JSON list of
-// exactly that many texts, null standing for the empty text.
-ethchain::Answered<Texts> previewArguments(const std::string& args, std::size_t count) {
-    auto parsed = parseGuardedJson(args, 1);
-    const WipeOnExit wiped([&parsed] {
-        if (parsed) wipeJsonStrings(*parsed);
-    });
-    if (!parsed || !parsed->is_array()) {
-        return std::unexpected(GetResult(MsgCode::ParameterError, "the arguments are not a JSON list"));
-    }
-    if (parsed->size() != count) return std::unexpected(GetResult(MsgCode::ParameterError, "function arguments mismatch"));
-    Texts texts;
-    for (const auto& arg : *parsed) {
-        if (!arg.is_null() && !arg.is_string()) {
-            return std::unexpected(GetResult(MsgCode::ParameterError, "an argument is not a text"));
-        }
-        texts.push_back(arg.is_null() ? std::string() : arg.get<std::string>());
-    }
-    return texts;
-}
 
 // A deployment's gas: the node's estimate of the creation from the
 // account (the fee is not known yet, so no gas price is given).

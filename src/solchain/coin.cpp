@@ -4,11 +4,9 @@
 #include "common/msg.h"
 #include "common/res_balance.h"
 #include "solchain/lamports.h"
-#include "solchain/send_tx.h"
-#include "solchain/sign_tx.h"
+#include "solchain/send_draft.h"
 #include "solchain/sol_chain.h"
 #include "solchain/sol_node.h"
-#include "solchain/tx/system_program.h"
 
 // Balance and the fee of a transfer.
 namespace mistrova {
@@ -42,26 +40,10 @@ namespace mistrova {
 // simulation); it does not wait for confirmation.
 std::string SolChain::Transfer(const std::string& from, const std::string& to, const std::string& value,
                                const std::string& pass) {
-    auto client = GetSolConnection();
-    if (!client) return GetResult(MsgCode::Failed, "connect is nil");
-    solchain::SolNode node(client, G_Timeout);
-    auto blockhash = node.latestBlockhash();
-    if (!blockhash) return GetResult(MsgCode::Failed, blockhash.error().message);
-
-    auto lamports = solchain::solTolam(value);
-    if (!lamports) return GetResult(MsgCode::Failed, lamports.error().message);
-    auto sender = solchain::tx::parseRoleKey(from, "sender");
-    if (!sender) return GetResult(MsgCode::ParameterError, sender.error().message);
-    auto receiver = solchain::tx::parseRoleKey(to, "receiver");
-    if (!receiver) return GetResult(MsgCode::ParameterError, receiver.error().message);
-
-    const solchain::tx::Instruction transfer = solchain::tx::systemTransfer(*sender, *receiver, *lamports);
-    auto tx = solchain::tx::newTransaction(std::span(&transfer, 1), *blockhash, *sender);
-    if (!tx) return GetResult(MsgCode::Failed, tx.error().message);
-    auto signedTx = solchain::signTx(from, pass, std::move(*tx));
-    if (!signedTx) return GetResult(MsgCode::Failed, signedTx.error().message);
-
-    auto signature = solchain::sendSignedTransaction(node, *signedTx);
+    auto draft = solchain::transferDraft(from, to, value);
+    if (!draft) return answerOf(draft.error());
+    const solchain::SolNode node(draft->client, G_Timeout);
+    auto signature = solchain::signAndSend(node, from, std::move(draft->tx), pass);
     if (!signature) return GetResult(MsgCode::Failed, signature.error().message);
     return GetResult(MsgCode::Success, *signature);
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "abicodec/contract_abi.h"
+#include "base/diagnostics.h"
 #include "base/guarded_json.h"
 #include "common/config.h"
 #include "common/contracts/contract_files.h"
@@ -13,6 +14,9 @@
 #include "common/msg.h"
 #include "common/res_balance.h"
 #include "solchain/abi_choice.h"
+#include "solchain/send_draft.h"
+#include "solchain/send_tx.h"
+#include "solchain/sign_tx.h"
 #include "solchain/sol_chain.h"
 #include "solchain/token_functions.h"
 
@@ -46,6 +50,35 @@ Outcome<TokenCall> checkedCall(const std::string& abiFile, const std::string& fu
 
 }  // namespace
 
+// The mint and the payer are addresses a transaction acts on and is paid
+// from: a damaged text is a parameter error, refused before anything else.
+Outcome<solchain::SendDraft> solchain::tokenDraft(const std::string& from, const std::string& conAddr,
+                                                  const std::string& abiFile, const std::string& funcName,
+                                                  const std::string& param) {
+    auto call = checkedCall(abiFile, funcName, param);
+    if (!call) return std::unexpected(call.error());
+    auto mint = tx::parseRoleKey(conAddr, "mint");
+    if (!mint) return refuse(MsgCode::ParameterError, mint.error().message);
+    auto payer = tx::parseRoleKey(from, "payer");
+    if (!payer) return refuse(MsgCode::ParameterError, payer.error().message);
+    auto client = GetSolConnection();
+    if (!client) return refuse(MsgCode::Failed, "connect is nil");
+
+    const SolNode node(client, G_Timeout);
+    auto write = tokenWrite(node, *mint, call->name, call->params, *payer);
+    if (!write) return std::unexpected(write.error());
+    auto unsignedTx = onLatestBlockhash(node, write->instruction, *payer);
+    if (!unsignedTx) return refuse(MsgCode::Failed, unsignedTx.error().message);
+    SendDraft draft;
+    draft.client = client;
+    draft.signer = tx::toBase58(*payer);
+    draft.payer = *payer;
+    draft.instruction = std::move(write->instruction);
+    draft.step = std::move(write->step);
+    draft.tx = std::move(*unsignedTx);
+    return draft;
+}
+
 std::string SolChain::ReadContract(const std::string& from, const std::string& conAdd, const std::string& abiFile,
                                    const std::string& funcName, const std::string& paremters) {
     auto call = checkedCall(abiFile, funcName, paremters);
@@ -61,22 +94,16 @@ std::string SolChain::ReadContract(const std::string& from, const std::string& c
     return DataResult(dumpJson(nlohmann::json(*texts)));
 }
 
-// The mint and the payer are addresses a transaction acts on and is paid
-// from: a damaged text is a parameter error, refused before anything else.
 std::string SolChain::InvokeContract(const std::string& from, const std::string& conAdd, const std::string& abiFile,
                                      const std::string& funcName, const std::string& param, const std::string& pass) {
-    auto call = checkedCall(abiFile, funcName, param);
-    if (!call) return answerOf(call.error());
-    auto mint = solchain::tx::parseRoleKey(conAdd, "mint");
-    if (!mint) return GetResult(MsgCode::ParameterError, mint.error().message);
-    auto payer = solchain::tx::parseRoleKey(from, "payer");
-    if (!payer) return GetResult(MsgCode::ParameterError, payer.error().message);
-    auto client = GetSolConnection();
-    if (!client) return GetResult(MsgCode::Failed, "connect is nil");
-
-    const solchain::SolNode node(client, G_Timeout);
-    auto signature = solchain::invokeTokenContract(node, *mint, call->name, call->params, *payer, pass);
-    if (!signature) return answerOf(signature.error());
+    auto draft = solchain::tokenDraft(from, conAdd, abiFile, funcName, param);
+    if (!draft) return answerOf(draft.error());
+    const solchain::SolNode node(draft->client, G_Timeout);
+    auto signedTx = solchain::signTx(draft->signer, pass, std::move(draft->tx));
+    if (!signedTx) return GetResult(MsgCode::Failed, signedTx.error().message);
+    diag("send tx:");
+    auto signature = solchain::sendSignedTransaction(node, *signedTx);
+    if (!signature) return GetResult(MsgCode::Failed, signature.error().message);
     return DataResult(*signature);
 }
 

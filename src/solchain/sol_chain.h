@@ -32,8 +32,8 @@ public:
     std::string GetContractBalance(const std::string& assetType, const std::string& conAddr,
                                    const std::string& ownerAddr) override;
 
-    // The confirmation of a send is not built for Solana yet: both answer
-    // PreviewNotOnSolana.
+    // The confirmation of a send: the exact message of a SOL transfer or an
+    // SPL write, previewed, then signed and sent as it was shown.
     std::string PreviewSend(const std::string& name, const std::string& args) override;
     std::string SendPreviewed(const std::string& id, const std::string& pass) override;
 };

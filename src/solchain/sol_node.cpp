@@ -162,4 +162,66 @@ Result<std::vector<KeyedAccount>> SolNode::tokenAccountsByOwner(const tx::Public
     return accounts;
 }
 
+namespace {
+
+// What a simulation's value says: no "err" is a success; else the error
+// and the last line the programs logged.
+Simulation simulationFrom(const json& value) {
+    if (!value.is_object() || !value.contains("err")) return {std::nullopt, "the simulation answer has no \"err\""};
+    const json& err = value["err"];
+    std::string lastLog;
+    if (auto logs = value.find("logs"); logs != value.end() && logs->is_array() && !logs->empty() &&
+                                        logs->back().is_string()) {
+        lastLog = logs->back().get<std::string>();
+    }
+    if (err.is_null()) {
+        auto units = value.find("unitsConsumed");
+        if (units != value.end() && units->is_number_unsigned()) {
+            return {true, "compute units: " + std::to_string(units->get<std::uint64_t>())};
+        }
+        return {true, ""};
+    }
+    return {false, lastLog.empty() ? err.dump() : err.dump() + "; " + lastLog};
+}
+
+}  // namespace
+
+Simulation SolNode::simulate(std::span<const std::uint8_t> wire) const {
+    const std::string method = "simulateTransaction";
+    const json options = {{"encoding", "base64"}, {"sigVerify", false}, {"replaceRecentBlockhash", false},
+                          {"commitment", "confirmed"}};
+    RpcRequest request{method, json::array({crypto::base64Encode(wire), options})};
+    auto reply = client_->callDetailed(request, limit_);
+    if (!reply) return {std::nullopt, reply.error().message};
+    if (!reply->has_value()) {
+        const RpcError& error = reply->error();
+        if (isMissingMethod(error)) return {std::nullopt, "the node does not simulate transactions"};
+        return {std::nullopt, error.message};
+    }
+    auto value = contextValue(**reply, method);
+    if (!value) return {std::nullopt, value.error().message};
+    return simulationFrom(*value);
+}
+
+Result<std::optional<std::uint64_t>> SolNode::feeForMessage(std::span<const std::uint8_t> message) const {
+    const std::string method = "getFeeForMessage";
+    auto answer = call(method, json::array({crypto::base64Encode(message), json{{"commitment", "confirmed"}}}));
+    if (!answer) return fail(answer.error());
+    auto value = contextValue(*answer, method);
+    if (!value) return fail(value.error());
+    if (value->is_null()) return std::optional<std::uint64_t>();
+    if (!value->is_number_unsigned()) return fail(method + ": the fee is not an unsigned integer");
+    return std::optional<std::uint64_t>(value->get<std::uint64_t>());
+}
+
+Result<bool> SolNode::blockhashValid(const tx::Hash& hash) const {
+    const std::string method = "isBlockhashValid";
+    auto answer = call(method, json::array({tx::toBase58(hash), json{{"commitment", "confirmed"}}}));
+    if (!answer) return fail(answer.error());
+    auto value = contextValue(*answer, method);
+    if (!value) return fail(value.error());
+    if (!value->is_boolean()) return fail(method + ": the answer is not true or false");
+    return value->get<bool>();
+}
+
 }  // namespace mistrova::solchain

@@ -25,6 +25,13 @@ struct AccountInfo {
     std::vector<std::uint8_t> data;
 };
 
+// The node's simulation of a transaction: ok null when the node does not
+// simulate (or could not say), with what it said in detail.
+struct Simulation {
+    std::optional<bool> ok;
+    std::string detail;
+};
+
 struct KeyedAccount {
     tx::PublicKey address{};
     AccountInfo account;
@@ -60,6 +67,18 @@ public:
     // the node's order.
     [[nodiscard]] Result<std::vector<KeyedAccount>> tokenAccountsByOwner(const tx::PublicKey& owner,
                                                                          const tx::PublicKey& mint) const;
+
+    // simulateTransaction of the serialised transaction, Base64, signatures
+    // not verified (it is simulated before it is signed) and the block hash
+    // kept, commitment "confirmed". Never fails: a node without the method,
+    // or that refuses the question, gives ok null.
+    [[nodiscard]] Simulation simulate(std::span<const std::uint8_t> wire) const;
+    // getFeeForMessage of the message bytes, commitment "confirmed", in
+    // lamports; no value when the node answers null (it no longer knows the
+    // block hash).
+    [[nodiscard]] Result<std::optional<std::uint64_t>> feeForMessage(std::span<const std::uint8_t> message) const;
+    // isBlockhashValid, commitment "confirmed".
+    [[nodiscard]] Result<bool> blockhashValid(const tx::Hash& hash) const;
 
 private:
     [[nodiscard]] Result<nlohmann::json> call(const std::string& method, const nlohmann::json& params) const;

@@ -10,6 +10,7 @@
 
 #include "base/error.h"
 #include "common/failure.h"
+#include "solchain/send_draft.h"
 #include "solchain/sol_node.h"
 #include "solchain/tx/pubkey.h"
 
@@ -30,18 +31,14 @@ namespace mistrova::solchain {
 [[nodiscard]] Result<std::vector<std::string>> balanceOfAccount(const SolNode& node, const tx::PublicKey& mint,
                                                                 const tx::PublicKey& account);
 
-// The writes answer the transaction's own signature (Base58), whatever
-// the node answers. transfer and mintTo use only the owners' associated
-// token accounts of the mint's program. The payer signs
-// with pass; it is the owner of the source (transfer), the mint authority
-// (mintTo) or who pays for the new account (createTokenAccount).
-[[nodiscard]] Result<std::string> transfer(const SolNode& node, const tx::PublicKey& mint, const tx::PublicKey& from,
-                                           const tx::PublicKey& to, std::uint64_t amount, const std::string& pass);
-[[nodiscard]] Result<std::string> createTokenAccount(const SolNode& node, const tx::PublicKey& mint,
-                                                     const tx::PublicKey& owner, const tx::PublicKey& payer,
-                                                     const std::string& pass);
-[[nodiscard]] Result<std::string> mintTo(const SolNode& node, const tx::PublicKey& mint, const tx::PublicKey& owner,
-                                         const tx::PublicKey& payer, std::uint64_t amount, const std::string& pass);
+// A write's instruction and what it does. transfer and mintTo use only
+// the owners' associated token accounts of the mint's program. The payer
+// is the owner of the source (transfer), the mint authority (mintTo) or
+// who pays for the new account (createTokenAccount).
+struct TokenWrite {
+    tx::Instruction instruction;
+    DraftStep step;
+};
 
 // Dispatch by function name: "mintInfo", "balanceOf", "getTokenAccount",
 // "balanceOfAccount" read; "transfer", "createTokenAccount", "mintTo"
@@ -52,9 +49,8 @@ namespace mistrova::solchain {
 [[nodiscard]] Result<std::vector<std::string>> readTokenContract(const SolNode& node, const tx::PublicKey& mint,
                                                                  const std::string& name,
                                                                  const std::vector<std::string>& params);
-[[nodiscard]] Outcome<std::string> invokeTokenContract(const SolNode& node, const tx::PublicKey& mint,
-                                                      const std::string& name, const std::vector<std::string>& params,
-                                                      const tx::PublicKey& payer, const std::string& pass);
+[[nodiscard]] Outcome<TokenWrite> tokenWrite(const SolNode& node, const tx::PublicKey& mint, const std::string& name,
+                                             const std::vector<std::string>& params, const tx::PublicKey& payer);
 
 
 }  // namespace mistrova::solchain

@@ -292,11 +292,16 @@ TEST_F(Previews, APreviewWhoseNonceWasSentSinceIsRefused) {
     EXPECT_EQ(record("doTransfer", {kDevAddress, kDevAddress2, "2"})["nonce"], decimal(after));
 }
 
-TEST_F(Previews, SolanaSaysThePreviewIsNotThereYet) {
+// An id belongs to the chain it was previewed on: Solana does not know the
+// Ethereum family's ids.
+TEST_F(Previews, SolanaDoesNotSendAnEthereumPreview) {
+    const json rec = record("doTransfer", {kDevAddress, kDevAddress2, "1"});
+    const std::string before = nonce();
     ASSERT_EQ(call("doChangeNet", {"Solana"})["Code"], 0);
-    const json expected = {{"Code", 47}, {"Msg", "Transaction preview is not yet available on Solana"}};
-    EXPECT_EQ(preview("doTransfer", {"x", "y", "1"}), expected);
-    EXPECT_EQ(call("doSendPreviewed", {"id", kPassword}), expected);
+    EXPECT_EQ(sendPreviewed(rec),
+              json({{"Code", 46}, {"Msg", "The previewed transaction cannot be sent; preview it again:unknown preview"}}));
+    EXPECT_EQ(preview("doTransfer", {"x", "y"})["Code"], 19);
+    EXPECT_EQ(nonce(), before);
 }
 
 // Each warning appears when its case holds, and not otherwise.

@@ -14,8 +14,10 @@
 // "transaction", "meta", "version"), getAccountInfo, getTokenAccountsByOwner,
 // requestAirdrop (a transfer from a funded faucet account, recorded like any
 // other transaction), getSignatureStatuses, getMinimumBalanceForRentExemption,
-// getSlot, getHealth, getVersion.
-// Test helpers (no node has them): testCreateMint.
+// getSlot, getHealth, getVersion, simulateTransaction (base64; sigVerify
+// as asked, the block hash never replaced), getFeeForMessage (null for a
+// block hash other than the latest), isBlockhashValid (only the latest).
+// Test helpers (no node has them): testCreateMint, testExpireBlockhash.
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 
@@ -431,6 +433,58 @@ const methods = {
         tx.sign(faucet, mint);
         execute(new Uint8Array(tx.serialize()));
         return mint.publicKey.toBase58();
+    },
+
+    simulateTransaction([wire, rawConfig]) {
+        const config = configParam(rawConfig);
+        if (config.encoding !== 'base64') throw invalidParams('only base64 transactions are simulated here');
+        if (typeof wire !== 'string') throw invalidParams('the transaction must be a text');
+        const bytes = Buffer.from(wire, 'base64');
+        const tx = decodeTransaction(bytes);
+        if (tx.version !== 'legacy') throw invalidParams('only legacy transactions are simulated here');
+        const verify = svm.getSigverify();
+        svm.setSigverify(config.sigVerify !== false);
+        let simulated;
+        try {
+            simulated = svm.simulateLegacyTransaction(bytes);
+        } finally {
+            svm.setSigverify(verify);
+        }
+        const failed = simulated.constructor.name === 'FailedTransactionMetadata';
+        const meta = simulated.meta();
+        return {
+            context: context(),
+            value: {
+                err: failed ? errorJson(errorText(simulated)) : null,
+                logs: meta.logs(),
+                accounts: null,
+                unitsConsumed: meta.computeUnitsConsumed(),
+                returnData: null,
+            },
+        };
+    },
+
+    getFeeForMessage([text]) {
+        if (typeof text !== 'string') throw invalidParams('the message must be a text');
+        let message;
+        try {
+            message = web3.VersionedMessage.deserialize(Buffer.from(text, 'base64'));
+        } catch (error) {
+            throw invalidParams(`the message does not decode: ${error.message}`);
+        }
+        const fresh = message.recentBlockhash === svm.latestBlockhash();
+        return { context: context(), value: fresh ? 5000n * BigInt(message.header.numRequiredSignatures) : null };
+    },
+
+    isBlockhashValid([hash]) {
+        if (typeof hash !== 'string') throw invalidParams('the block hash must be a text');
+        return { context: context(), value: hash === svm.latestBlockhash() };
+    },
+
+    // testExpireBlockhash: a new latest block hash; the old one no longer serves.
+    testExpireBlockhash() {
+        svm.expireBlockhash();
+        return svm.latestBlockhash();
     },
 
     getSlot() { return slot(); },
