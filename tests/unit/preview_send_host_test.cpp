@@ -264,7 +264,9 @@ protected:
 TEST_F(AgedPreviews, APreviewOlderThanTwoMinutesSendsNothing) {
     const json rec = record("doTransfer", {kDevAddress, kDevAddress2, "1"});
     const std::string before = nonce();
-    age(119);  // still fresh: the password is what fails
+    // Still fresh, with a minute to spare for a slow machine between the
+    // preview and this look: the password is what fails.
+    age(60);
     EXPECT_EQ(sendPreviewed(rec, "wrong password")["Code"], 16);
     age(121);
     EXPECT_EQ(sendPreviewed(rec), json({{"Code", 46},

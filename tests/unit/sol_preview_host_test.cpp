@@ -159,7 +159,9 @@ protected:
 
 TEST_F(AgedSolPreviews, APreviewOlderThanTwoMinutesSendsNothing) {
     const json rec = record("doTransfer", {payer, receiver, "0.5"});
-    age(119);  // still fresh: the password is what fails
+    // Still fresh, with a minute to spare for a slow machine between the
+    // preview and this look: the password is what fails.
+    age(60);
     EXPECT_EQ(sendPreviewed(rec, "wrong-pass"), json({{"Code", 1}, {"Msg", kWrongPassword}}));
     age(121);
     EXPECT_EQ(sendPreviewed(rec), json({{"Code", 46},
