@@ -161,9 +161,7 @@ std::string missingAccount(const std::string& name, const std::string& signer) {
 }  // namespace
 
 std::string EthChain::PreviewSend(const std::string& name, const std::string& args) {
-    const auto arity = previewArity(name);
-    if (!arity) return GetResult(MsgCode::ParameterError, "no preview of \"" + name + "\"");
-    auto texts = previewArguments(args, *arity);
+    auto texts = previewArguments(name, args);
     if (!texts) return texts.error();
     const WipeOnExit wiped([&texts] {
         for (std::string& text : *texts) wipe(text);

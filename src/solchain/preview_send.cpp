@@ -92,9 +92,7 @@ std::string sent(const std::string& name, const std::string& signature) {
 }  // namespace
 
 std::string SolChain::PreviewSend(const std::string& name, const std::string& args) {
-    const auto arity = previewArity(name);
-    if (!arity) return GetResult(MsgCode::ParameterError, "no preview of \"" + name + "\"");
-    auto texts = previewArguments(args, *arity);
+    auto texts = previewArguments(name, args);
     if (!texts) return texts.error();
     const WipeOnExit wiped([&texts] {
         for (std::string& text : *texts) wipe(text);

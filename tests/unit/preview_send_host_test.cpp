@@ -18,6 +18,7 @@
 #include "support/http_test_server.h"
 #include "support/lying_proxy.h"
 #include "support/node_script.h"
+#include "support/preview_age.h"
 #include "support/temp_dir.h"
 
 namespace mistrova::testing {
@@ -246,18 +247,12 @@ TEST_F(Previews, UnknownAndForeignIdsSendNothing) {
     EXPECT_EQ(nonce(), before);
 }
 
-// The host takes every preview to be as many seconds older as the file
-// says (read at each look), so expiry needs no waiting.
 class AgedPreviews : public Previews {
 protected:
-    TempDir clock;
-    std::string ageFile() const { return clock.str() + "/age"; }
-    void age(int seconds) { std::ofstream(ageFile()) << seconds; }
+    PreviewAge previewAge;
+    void age(int seconds) { previewAge.set(seconds); }
     void SetUp() override {
-        age(0);
-        ::setenv("MISTROVA_BRIDGE_PREVIEW_AGE_FILE", ageFile().c_str(), 1);
-        Previews::SetUp();  // the host is started here and keeps its copy
-        ::unsetenv("MISTROVA_BRIDGE_PREVIEW_AGE_FILE");
+        previewAge.startHost([this] { Previews::SetUp(); });
     }
 };
 

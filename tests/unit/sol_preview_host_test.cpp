@@ -17,6 +17,7 @@
 #include "support/host_answers.h"
 #include "support/http_test_server.h"
 #include "support/node_script.h"
+#include "support/preview_age.h"
 #include "support/solana_keypair.h"
 #include "support/solana_node.h"
 #include "support/temp_dir.h"
@@ -142,18 +143,12 @@ TEST_F(SolPreviews, UnknownIdsAndExpiredBlockHashesSendNothing) {
     EXPECT_EQ(node.balance(receiver), kSol / 2);
 }
 
-// The bridge reads how much older every preview is from a file (see the
-// bridge), so expiry needs no waiting.
 class AgedSolPreviews : public SolPreviews {
 protected:
-    TempDir clock;
-    std::string ageFile() const { return clock.str() + "/age"; }
-    void age(int seconds) { std::ofstream(ageFile()) << seconds; }
+    PreviewAge previewAge;
+    void age(int seconds) { previewAge.set(seconds); }
     void SetUp() override {
-        age(0);
-        ::setenv("MISTROVA_BRIDGE_PREVIEW_AGE_FILE", ageFile().c_str(), 1);
-        SolPreviews::SetUp();  // the host is started here and keeps its copy
-        ::unsetenv("MISTROVA_BRIDGE_PREVIEW_AGE_FILE");
+        previewAge.startHost([this] { SolPreviews::SetUp(); });
     }
 };
 
@@ -312,7 +307,9 @@ protected:
         const json rec = record("doInvokeContract", args(function, params));
         const json sent = sendPreviewed(rec);
         EXPECT_EQ(sent["Code"], 0) << sent.dump();
-        if (sent["Code"] == 0) EXPECT_EQ(landedMessage(sent["Msg"]), rec["message"]);
+        if (sent["Code"] == 0) {
+            EXPECT_EQ(landedMessage(sent["Msg"]), rec["message"]);
+        }
         return rec;
     }
     std::string associated(const std::string& owner) {
