@@ -19,6 +19,7 @@
 #include "loopback_node.h"
 #include "quantity_reading.h"
 #include "rpc/json_rpc_client.h"
+#include "solchain/priority_fee.h"
 #include "solchain/sol_node.h"
 #include "solchain/spl/token_layouts.h"
 #include "solchain/token_accounts.h"
@@ -102,6 +103,15 @@ void callMethod(Nodes& n, unsigned which, std::string_view body) {
             auto tx = n.sol.transaction(solchain::tx::Signature{});
             expectText(tx);
             if (tx) (void)dumpJson(*tx);
+            break;
+        }
+        case 14: {
+            // Both read a list out of a {"context", "value"} or a bare list.
+            auto status = n.sol.signatureStatus(solchain::tx::Signature{});
+            expectText(status);
+            auto fees = n.sol.recentPrioritizationFees({solchain::tx::PublicKey{}});
+            expectText(fees);
+            if (fees && *fees) (void)solchain::medianNonZeroFee(**fees);
             break;
         }
         case 15: {

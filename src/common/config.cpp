@@ -50,7 +50,11 @@ std::string configValue(const std::string& key) {
 
 std::string settingsDbPath() { return G_DataDir + "db"; }
 
-bool isReservedSettingsKey(const std::string& key) { return key == kConfigKey || key == kChainPinsKey; }
+// The address book keeps its contacts under "contact/…" (common/activity/
+// contacts.cpp): no name may be written there either.
+bool isReservedSettingsKey(const std::string& key) {
+    return key == kConfigKey || key == kChainPinsKey || key.starts_with("contact/");
+}
 
 void InitGlobal(const std::string& dir) {
     G_NetType = kNetEthereum;

@@ -52,10 +52,11 @@ Status finishAndRename(TempFile& temp, std::string_view text, const std::string&
 
 }  // namespace
 
-std::string writeExportFile(const std::string& dir, const std::string& name, const SecureString& text) {
+std::expected<void, ExportFailure> writeWholeFile(const std::string& dir, const std::string& name,
+                                                  std::string_view text) {
     if (auto made = makePrivateDir(dir); !made) {
         diag("can not open file in export:" + made.error().message);
-        return GetResult(MsgCode::ExportFileOpenFailed, made.error().message);
+        return std::unexpected(ExportFailure{MsgCode::ExportFileOpenFailed, made.error().message});
     }
     TempFile temp;
     std::string pattern = dir + "." + name + ".tmpXXXXXX";
@@ -63,12 +64,18 @@ std::string writeExportFile(const std::string& dir, const std::string& name, con
     if (temp.fd < 0) {
         const std::string err = errnoText("open export file");
         diag("can not open file in export:" + err);
-        return GetResult(MsgCode::ExportFileOpenFailed, err);
+        return std::unexpected(ExportFailure{MsgCode::ExportFileOpenFailed, err});
     }
     temp.path = pattern;
-    if (auto done = finishAndRename(temp, text.str(), dir + name); !done) {
-        return GetResult(MsgCode::Failed, done.error().message);
+    if (auto done = finishAndRename(temp, text, dir + name); !done) {
+        return std::unexpected(ExportFailure{MsgCode::Failed, done.error().message});
     }
+    return {};
+}
+
+std::string writeExportFile(const std::string& dir, const std::string& name, const SecureString& text) {
+    auto written = writeWholeFile(dir, name, text.str());
+    if (!written) return GetResult(written.error().code, written.error().detail);
     return GetResult(MsgCode::Success);
 }
 

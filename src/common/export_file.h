@@ -1,8 +1,11 @@
 #pragma once
 // Writing an exported private key into the export folder, for both chain kinds.
+#include <expected>
 #include <string>
+#include <string_view>
 
 #include "base/secure_bytes.h"
+#include "common/msg_code.h"
 
 namespace mistrova {
 
@@ -15,5 +18,17 @@ namespace mistrova {
 // ExportFileOpenFailed when the folder or the file cannot be made ("can not
 // open file in export:" is written), Failed with the reason when writing or renaming fails.
 [[nodiscard]] std::string writeExportFile(const std::string& dir, const std::string& name, const SecureString& text);
+
+// Why a file could not be written: the code and detail of the envelope.
+struct ExportFailure {
+    MsgCode code = MsgCode::Failed;
+    std::string detail;
+};
+
+// The same whole-file replacement for any text the user exports (the
+// activity as CSV): ExportFileOpenFailed when the folder or the file cannot
+// be made, Failed when writing or renaming fails.
+[[nodiscard]] std::expected<void, ExportFailure> writeWholeFile(const std::string& dir, const std::string& name,
+                                                              std::string_view text);
 
 }  // namespace mistrova

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/config.h"
+
 namespace mistrova {
 namespace {
 
@@ -48,8 +50,10 @@ Result<std::vector<std::string>> GetFilesName(const std::string& dir, const std:
 
 bool IsExist(const Db& db, const std::string& name) {
     bool found = false;
-    auto walked = db.forEach([&](const std::string&, const std::string& value) {
-        found = value == name;
+    // The database's own records (the settings, the contacts) are not
+    // account names: an account may bear the name a contact has.
+    auto walked = db.forEach([&](const std::string& key, const std::string& value) {
+        found = !isReservedSettingsKey(key) && value == name;
         return !found;
     });
     return walked.has_value() && found;

@@ -173,6 +173,21 @@ const std::array<CatalogueEntry, kMessageCount> kCatalogue = {{
     {55, u8"The amount exceeds the tokens the sending account holds",
         u8"金额超过发送账户持有的代币数量",
         u8"金額超過發送帳戶持有的代幣數量"},
+    {56, u8"This wallet has never paid this recipient on this network and it is not a contact: check the address",
+        u8"此钱包在此网络上从未向该地址付款，且它不在地址簿中，请核对地址",
+        u8"此錢包在此網路上從未向該地址付款，且它不在通訊錄中，請核對地址"},
+    {57, u8"The recipient looks like another address you know, but is not it:",
+        u8"收款地址与您已知的另一个地址相似，但并不相同：",
+        u8"收款地址與您已知的另一個地址相似，但並不相同："},
+    {58, u8"The preview's block hash has expired: preview the send again",
+        u8"预览的区块哈希已过期，请重新预览",
+        u8"預覽的區塊雜湊已過期，請重新預覽"},
+    {59, u8"No such contact",
+        u8"没有这个联系人",
+        u8"沒有這個聯絡人"},
+    {60, u8"Only a pending transaction of this wallet can be sped up or cancelled",
+        u8"只有本钱包待确认的交易可以加速或取消",
+        u8"只有本錢包待確認的交易可以加速或取消"},
 }};
 
 }  // namespace mistrova

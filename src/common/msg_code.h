@@ -64,6 +64,11 @@ enum class MsgCode : std::uint64_t {
     WarnEmptyRecipient = 53,
     WarnEmptySolRecipient = 54,   // Solana: no account or no lamports at the recipient
     WarnOverTokenBalance = 55,    // Solana: more tokens than the source account holds
+    WarnNewRecipient = 56,        // never paid by this wallet on this network, not a contact
+    WarnLookalike = 57,           // resembles a known address (the text names it)
+    BlockhashExpired = 58,        // Solana: the preview's block hash has expired
+    ContactNotFound = 59,
+    NotReplaceable = 60,          // not a pending transaction of this wallet's activity
 };
 
 // Every code, for the check that the names and the catalogue agree.
@@ -124,6 +129,11 @@ inline constexpr std::array kAllMsgCodes = {
     MsgCode::WarnEmptyRecipient,
     MsgCode::WarnEmptySolRecipient,
     MsgCode::WarnOverTokenBalance,
+    MsgCode::WarnNewRecipient,
+    MsgCode::WarnLookalike,
+    MsgCode::BlockhashExpired,
+    MsgCode::ContactNotFound,
+    MsgCode::NotReplaceable,
 };
 
 // The number the pages see.

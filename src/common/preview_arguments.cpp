@@ -16,6 +16,7 @@ std::optional<std::size_t> previewArity(const std::string& name) {
     if (name == "doTransfer") return 3;
     if (name == "doInvokeContract") return 5;
     if (name == "doDeployContract") return 4;
+    if (name == "doReplaceTx") return 2;  // the journal's id, "speedup" or "cancel"
     return std::nullopt;
 }
 

@@ -9,7 +9,8 @@
 namespace mistrova {
 
 // The texts of the sending function `name`'s arguments without its password
-// ("doTransfer" 3, "doInvokeContract" 5, "doDeployContract" 4), or the
+// ("doTransfer" 3, "doInvokeContract" 5, "doDeployContract" 4; the
+// replacement of a pending transaction "doReplaceTx" 2), or the
 // ParameterError answer that refuses another name or the list.
 [[nodiscard]] std::expected<std::vector<std::string>, std::string> previewArguments(const std::string& name,
                                                                                     const std::string& args);

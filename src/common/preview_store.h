@@ -49,6 +49,11 @@ public:
         }
         return found->second.send;
     }
+    // True when id names a preview kept past kLifetime (find then refuses it).
+    [[nodiscard]] bool expired(const std::string& id) const {
+        auto found = pending_.find(id);
+        return found != pending_.end() && clock_() - found->second.made > kLifetime;
+    }
     // The preview is being sent: it is dropped and its id never serves again.
     void markSent(const std::string& id) {
         pending_.erase(id);

@@ -109,7 +109,7 @@ std::string EthChain::Transfer(const std::string& from, const std::string& to, c
         diag("sign tx err");
         return GetResult(MsgCode::SignTransactionFailed, signed_.error().message);
     }
-    if (auto sent = ethchain::sendTransaction(node, *info, *signed_); !sent) {
+    if (auto sent = ethchain::sendTransaction(node, *info, *signed_, ethchain::SendNote{}); !sent) {
         diag("transfer err:" + sent.error().message);
         return GetResult(MsgCode::SendTransactionFailed, sent.error().message);
     }

@@ -255,10 +255,11 @@ std::string EthChain::InvokeContract(const std::string& from, const std::string&
     auto draft = ethchain::invocationDraft(std::move(*input));
     if (!draft) return draft.error();
 
+    const ethchain::SendNote note = ethchain::callNote(draft->function, draft->data);
     auto tx = ethchain::newCallContractTx(*info, draft->gas, *draft->to, std::move(draft->data));
     auto signed_ = ethchain::signTx(*ethchain::keyStore(), *draft->account, pass, tx, info->chainId);
     if (!signed_) return GetResult(MsgCode::SignTransactionFailed, signed_.error().message);
-    if (auto sent = ethchain::sendTransaction(node, *info, *signed_); !sent) {
+    if (auto sent = ethchain::sendTransaction(node, *info, *signed_, note); !sent) {
         return RawResult(MsgCode::Failed, sent.error().message);
     }
     return DataResult("0x" + toHex(signed_->hash()));

@@ -112,7 +112,7 @@ std::string EthChain::DeployContract(const std::string& from, const std::string&
         diag("sign tx err");
         return RawResult(MsgCode::Failed, signed_.error().message);
     }
-    if (auto sent = ethchain::sendTransaction(node, deployment->info, *signed_); !sent) {
+    if (auto sent = ethchain::sendTransaction(node, deployment->info, *signed_, ethchain::SendNote{"deploy", std::nullopt, {}}); !sent) {
         return GetResult(MsgCode::SendTransactionFailed, sent.error().message);
     }
     return DataResult("0x" + toHex(signed_->hash()));

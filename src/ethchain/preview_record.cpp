@@ -83,17 +83,20 @@ std::vector<Warning> previewWarnings(const PreviewFacts& facts) {
     std::vector<Warning> out;
     const std::optional<RecipientState>& recipient = facts.state.recipient;
     if (facts.coinTransfer && recipient && !recipient->code.empty()) {
-        out.push_back({"contract-recipient", MsgCode::WarnContractRecipient});
+        out.push_back({"contract-recipient", MsgCode::WarnContractRecipient, {}});
     }
     if (facts.recipient && *facts.recipient == facts.sender) {
-        out.push_back({"self-recipient", MsgCode::WarnSelfRecipient});
+        out.push_back({"self-recipient", MsgCode::WarnSelfRecipient, {}});
     }
-    if (overBalance(facts)) out.push_back({"over-balance", MsgCode::WarnOverBalance});
+    if (overBalance(facts)) out.push_back({"over-balance", MsgCode::WarnOverBalance, {}});
     if (facts.token && facts.token->approval && facts.token->amount >= kUnlimited) {
-        out.push_back({"unlimited-approval", MsgCode::WarnUnlimitedApproval});
+        out.push_back({"unlimited-approval", MsgCode::WarnUnlimitedApproval, {}});
     }
-    if (facts.state.simulation.ok == false) out.push_back({"reverts", MsgCode::WarnReverts});
-    if (recipient && emptyAccount(*recipient)) out.push_back({"empty-recipient", MsgCode::WarnEmptyRecipient});
+    if (facts.state.simulation.ok == false) out.push_back({"reverts", MsgCode::WarnReverts, {}});
+    if (recipient && emptyAccount(*recipient)) out.push_back({"empty-recipient", MsgCode::WarnEmptyRecipient, {}});
+    for (const activity::RecipientWarning& warning : facts.known) {
+        out.push_back({warning.code, warning.text, warning.detail});
+    }
     return out;
 }
 
@@ -121,7 +124,7 @@ Result<std::string> previewRecord(const PreviewFacts& facts) {
     record["token"] = tokenRecord(facts);
     ordered_json warnings = ordered_json::array();
     for (const Warning& warning : previewWarnings(facts)) {
-        warnings.push_back(ordered_json{{"code", warning.code}, {"text", GetMsgByCode(warning.text)}});
+        warnings.push_back(ordered_json{{"code", warning.code}, {"text", activity::warningText(warning.text, warning.detail)}});
     }
     record["warnings"] = std::move(warnings);
     record["simulation"] = simulationRecord(facts.state.simulation);

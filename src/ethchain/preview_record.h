@@ -10,6 +10,7 @@
 #include "abicodec/contract_abi.h"
 #include "base/decimal.h"
 #include "base/error.h"
+#include "common/activity/known_addresses.h"
 #include "common/msg_code.h"
 #include "ethchain/preview_query.h"
 #include "ethchain/tx/dynamic_fee_tx.h"
@@ -40,11 +41,15 @@ struct PreviewFacts {
     std::optional<abi::Function> function;
     std::optional<TokenCall> token;
     ChainState state;
+    // What the wallet's own records say of the recipient ("new-recipient",
+    // "lookalike"); empty when nobody is paid.
+    std::vector<activity::RecipientWarning> known;
 };
 
 struct Warning {
     std::string code;  // "contract-recipient", …
     MsgCode text;
+    std::string detail;  // shown after the text (the address a lookalike resembles)
 };
 
 // The warnings that hold for the facts, in a fixed order.

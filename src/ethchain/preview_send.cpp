@@ -9,6 +9,8 @@
 #include "base/hex.h"
 #include "base/secure_bytes.h"
 #include "base/wipe_on_exit.h"
+#include "common/activity/journal.h"
+#include "common/activity/known_addresses.h"
 #include "common/chain_pin.h"
 #include "common/config.h"
 #include "common/json_text.h"
@@ -20,6 +22,7 @@
 #include "ethchain/preview_record.h"
 #include "ethchain/preview_sign.h"
 #include "ethchain/preview_store.h"
+#include "ethchain/replace_tx.h"
 #include "ethchain/send_draft.h"
 #include "ethchain/sent_nonces.h"
 #include "ethchain/tx_builders.h"
@@ -33,6 +36,7 @@ using Texts = std::vector<std::string>;
 constexpr const char* kTransfer = "doTransfer";
 constexpr const char* kInvoke = "doInvokeContract";
 constexpr const char* kDeploy = "doDeployContract";
+constexpr const char* kReplace = "doReplaceTx";
 
 // A deployment's gas: the node's estimate of the creation from the
 // account (the fee is not known yet, so no gas price is given).
@@ -84,12 +88,35 @@ std::optional<crypto::Address20> recipientOf(const ethchain::SendDraft& draft,
     return draft.to;
 }
 
-std::string previewOf(const std::string& name, ethchain::SendDraft draft) {
+// The caps of a replacement: at least an eighth above the old ones and at
+// least what the node quotes now; the cap never below the tip.
+Fees replacementFees(const Fees& quoted, const ethchain::Replacement& replacement) {
+    Fees fees{std::max(quoted.tip, replacement.minPriorityFee), std::max(quoted.max, replacement.minMaxFee)};
+    fees.max = std::max(fees.max, fees.tip);
+    return fees;
+}
+
+// What the wallet's records say of whom a payment pays: a coin transfer's
+// or a token call's recipient. A contract called for anything else, a
+// deployment and a cancellation pay nobody.
+std::vector<activity::RecipientWarning> knownWarnings(const ethchain::PreviewFacts& facts) {
+    if (!facts.recipient || (!facts.coinTransfer && !facts.token)) return {};
+    std::vector<std::string> own;
+    if (auto* keys = ethchain::keyStore()) {
+        for (const accounts::AccountPtr& account : keys->Accounts()) own.push_back(account->GetAddress());
+    }
+    const auto known = activity::knownAddresses("eth", networkName(G_NetType), std::move(own));
+    return activity::recipientWarnings(activity::checkRecipient(known, crypto::checksumAddress(*facts.recipient)));
+}
+
+std::string previewOf(const std::string& name, ethchain::SendDraft draft,
+                      const std::optional<ethchain::Replacement>& replacement = std::nullopt) {
     ethchain::PreviewFacts facts;
-    facts.coinTransfer = name == kTransfer;
+    facts.coinTransfer = name == kTransfer || (replacement && replacement->note.kind == "transfer");
     facts.function = draft.function;
     if (draft.function) facts.token = ethchain::tokenCallOf(*draft.function, draft.data);
     facts.recipient = recipientOf(draft, facts.token);
+    if (replacement && replacement->cancel) facts.recipient.reset();  // pays nobody
     facts.sender = draft.sender;
 
     ethchain::PreviewAsk ask;
@@ -105,14 +132,24 @@ std::string previewOf(const std::string& name, ethchain::SendDraft draft) {
     if (auto pinned = checkPinnedChainId(G_NetType, draft.client->url(), state->chainId.str()); !pinned) {
         return GetResult(MsgCode::ChainInfoFailed, pinned.error().message);
     }
-    auto nonce = ethchain::nextNonce(ethchain::EthNode(draft.client), state->chainId, draft.sender, state->pendingNonce);
-    if (!nonce) return GetResult(MsgCode::ChainInfoFailed, nonce.error().message);
     auto fees = previewFees(*state);
     if (!fees) return GetResult(MsgCode::ChainInfoFailed, fees.error().message);
+    std::uint64_t nonce = 0;
+    if (replacement) {
+        if (replacement->chainId != state->chainId) {
+            return GetResult(MsgCode::NotReplaceable, "the transaction was sent on chain " + replacement->chainId.str());
+        }
+        nonce = replacement->nonce;
+        *fees = replacementFees(*fees, *replacement);
+    } else {
+        auto next = ethchain::nextNonce(ethchain::EthNode(draft.client), state->chainId, draft.sender, state->pendingNonce);
+        if (!next) return GetResult(MsgCode::ChainInfoFailed, next.error().message);
+        nonce = *next;
+    }
 
     ethchain::tx::DynamicFeeTx& tx = facts.tx;
     tx.chainId = state->chainId;
-    tx.nonce = *nonce;
+    tx.nonce = nonce;
     tx.maxPriorityFeePerGas = fees->tip;
     tx.maxFeePerGas = fees->max;
     tx.gas = draft.gas;
@@ -122,15 +159,36 @@ std::string previewOf(const std::string& name, ethchain::SendDraft draft) {
     facts.state = std::move(*state);
     facts.from = draft.account->GetAddress();
     facts.network = networkName(G_NetType);
+    facts.known = knownWarnings(facts);
 
+    ethchain::SendNote note =
+        replacement ? replacement->note : ethchain::noteFor(name, facts.function, facts.tx.data);
     facts.id = ethchain::previewStore().add(
-        ethchain::PendingSend{name, G_NetType, draft.client->url(), facts.from, facts.tx});
+        ethchain::PendingSend{name, G_NetType, draft.client->url(), facts.from, facts.tx, std::move(note)});
     auto record = ethchain::previewRecord(facts);
     if (!record) {
         ethchain::previewStore().markSent(facts.id);  // never shown: never sent
         return GetResult(MsgCode::ChainInfoFailed, record.error().message);
     }
     return DataResult(*record);
+}
+
+// A replacement is sent only while the transaction it replaces is still
+// pending in the journal; any other send never reuses a nonce this process
+// has used since the preview.
+Status nonceStillFree(const ethchain::PendingSend& pending, const crypto::Address20& sender) {
+    const ethchain::tx::DynamicFeeTx& tx = pending.tx;
+    if (!pending.note.replaces.empty()) {
+        auto old = activity::find(pending.note.replaces);
+        if (!old || !old->has_value() || (*old)->status != activity::kPending) {
+            return fail("the transaction it replaces is no longer pending");
+        }
+        return {};
+    }
+    if (auto last = ethchain::lastSentNonce(tx.chainId, sender); last && last->nonce >= tx.nonce) {
+        return fail("the account has sent nonce " + std::to_string(last->nonce) + " since");
+    }
+    return {};
 }
 
 // The answers of the named sending function.
@@ -151,11 +209,12 @@ std::string sendFailure(const std::string& name, const std::string& text) {
 
 std::string sent(const std::string& name, const crypto::Hash32& hash) {
     const std::string text = "0x" + toHex(hash);
-    return name == kTransfer ? GetResult(MsgCode::Success, text) : DataResult(text);
+    // A replacement answers as a transfer does.
+    return name == kTransfer || name == kReplace ? GetResult(MsgCode::Success, text) : DataResult(text);
 }
 
 std::string missingAccount(const std::string& name, const std::string& signer) {
-    return name == kInvoke ? GetResult(MsgCode::AccountNotFound, signer) : std::string();
+    return name == kInvoke || name == kReplace ? GetResult(MsgCode::AccountNotFound, signer) : std::string();
 }
 
 }  // namespace
@@ -166,6 +225,11 @@ std::string EthChain::PreviewSend(const std::string& name, const std::string& ar
     const WipeOnExit wiped([&texts] {
         for (std::string& text : *texts) wipe(text);
     });
+    if (name == kReplace) {
+        auto replacing = ethchain::replacementDraft((*texts)[0], (*texts)[1]);
+        if (!replacing) return replacing.error();
+        return previewOf(name, std::move(replacing->draft), std::move(replacing->replacement));
+    }
     auto draft = draftFor(name, *texts);
     if (!draft) return draft.error();
     return previewOf(name, std::move(*draft));
@@ -189,9 +253,8 @@ std::string EthChain::SendPreviewed(const std::string& id, const std::string& pa
     // A nonce this process has used since the preview is never signed again.
     const ethchain::tx::DynamicFeeTx& tx = pending->tx;
     const crypto::Address20 sender = accounts::eth::parseAddressLenient(pending->signer);
-    if (auto last = ethchain::lastSentNonce(tx.chainId, sender); last && last->nonce >= tx.nonce) {
-        return GetResult(MsgCode::PreviewUnavailable,
-                         "the account has sent nonce " + std::to_string(last->nonce) + " since");
+    if (auto free = nonceStillFree(*pending, sender); !free) {
+        return GetResult(MsgCode::PreviewUnavailable, free.error().message);
     }
     auto signed_ = ethchain::signPreviewed(*account, pass, tx);
     if (!signed_) return signFailure(name, signed_.error().message);
@@ -200,7 +263,7 @@ std::string EthChain::SendPreviewed(const std::string& id, const std::string& pa
     ethchain::previewStore().markSent(id);
     ethchain::ChainInfo info;
     info.from = sender;
-    if (auto done = ethchain::sendTransaction(ethchain::EthNode(client), info, *signed_); !done) {
+    if (auto done = ethchain::sendTransaction(ethchain::EthNode(client), info, *signed_, pending->note); !done) {
         return sendFailure(name, done.error().message);
     }
     return sent(name, signed_->hash());

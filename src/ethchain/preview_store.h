@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/preview_store.h"
+#include "ethchain/journal_note.h"
 #include "ethchain/tx/dynamic_fee_tx.h"
 
 namespace mistrova::ethchain {
@@ -14,6 +15,7 @@ struct PendingSend {
     std::string nodeUrl;         // the node that was asked
     std::string signer;          // the account's address text, looked up as the send does
     ethchain::tx::DynamicFeeTx tx;   // exactly what is signed
+    SendNote note;               // what the activity journal records of it
 };
 
 using PreviewStore = mistrova::PreviewStore<PendingSend>;

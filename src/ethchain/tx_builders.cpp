@@ -5,27 +5,69 @@
 
 #include "base/diagnostics.h"
 #include "base/hex.h"
+#include "common/activity/journal.h"
 #include "common/chain_pin.h"
 #include "common/config.h"
+#include "ethchain/journal_note.h"
 #include "ethchain/sent_nonces.h"
 #include "ethchain/tx/signer.h"
 
 namespace mistrova::ethchain {
 
-// The node's pending count, unless this process already sent a transaction
-// of the account on the chain at or above it: then the nonce after that one,
-// for as long as the node holds that transaction. A node that no longer
-// knows it (restarted, or it dropped the transaction from its pool) starts
-// again from its own count; one that cannot say keeps the nonce above ours,
+namespace {
+
+// The last nonce this wallet used for the account on the chain while its
+// transaction may still be in flight: the higher of what this process sent
+// and what the journal holds as unsent or pending (from an earlier run, or
+// another window).
+std::optional<SentNonce> lastUsedNonce(const ethchain::tx::U256& chainId, const crypto::Address20& from,
+                                       bool& fromJournal) {
+    auto last = lastSentNonce(chainId, from);
+    fromJournal = false;
+    if (auto kept = openJournalNonce(chainId, from); kept && (!last || kept->nonce > last->nonce)) {
+        fromJournal = true;
+        return SentNonce{kept->nonce, kept->hash};
+    }
+    return last;
+}
+
+// The node no longer holds a transaction the journal still counts as in
+// flight: it was dropped (or, unsent, never reached the node).
+// False when the record could not be changed.
+bool markDropped(const crypto::Hash32& hash) {
+    const std::string id = "0x" + toHex(hash);
+    auto found = activity::find(id);
+    if (!found || !found->has_value() || !(*found)->open()) return false;
+    activity::ActivityRecord record = std::move(**found);
+    record.status = activity::kDropped;
+    if (auto saved = activity::save(record); !saved) {
+        diag("activity: cannot mark " + id + ": " + saved.error().message);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The node's pending count, unless this wallet already used a nonce of the
+// account on the chain at or above it: then the nonce after that one, for
+// as long as the node holds that transaction. A node that no longer knows
+// it (restarted, or it dropped the transaction from its pool) starts again
+// from its own count; one that cannot say keeps the nonce above ours,
 // which at worst makes the new transaction wait, never replace.
 Result<std::uint64_t> nextNonce(const EthNode& node, const ethchain::tx::U256& chainId, const crypto::Address20& from,
                                 std::uint64_t pending) {
-    auto last = lastSentNonce(chainId, from);
+    bool fromJournal = false;
+    auto last = lastUsedNonce(chainId, from, fromJournal);
     if (!last || pending > last->nonce) return pending;
     auto known = node.knowsTransaction(last->hash, Deadline::none());
     if (known && !*known) {
         diag("nonce: the node no longer knows transaction 0x" + toHex(last->hash) + "; using its count " +
              std::to_string(pending));
+        // An older record of the journal may still be in flight: look again
+        // once this one no longer counts.
+        if (fromJournal && markDropped(last->hash)) return nextNonce(node, chainId, from, pending);
+        if (fromJournal) return pending;
         forgetSentNonce(chainId, from, *last);
         return pending;
     }
@@ -68,8 +110,19 @@ Result<ethchain::tx::SignedDynamicFeeTx> signTx(accounts::keystore::KeyStore& ke
     return ethchain::tx::latestSignerForChainId(chainId).withSignature(tx, *signature);
 }
 
-Status sendTransaction(const EthNode& node, const ChainInfo& info, const ethchain::tx::SignedDynamicFeeTx& tx) {
-    if (auto sent = node.sendRawTransaction(tx, Deadline::none()); !sent) return sent;
+Status sendTransaction(const EthNode& node, const ChainInfo& info, const ethchain::tx::SignedDynamicFeeTx& tx,
+                       const SendNote& note) {
+    // Recorded and synced first: a transaction the node may hold is never
+    // one the journal does not know.
+    const activity::ActivityRecord record = journalRecord(tx, info.from, note);
+    if (auto saved = activity::save(record); !saved) {
+        return fail(Error::wrap("not sent: the activity journal cannot record it", saved.error()));
+    }
+    auto sent = node.sendRawTransaction(tx, Deadline::none());
+    if (auto marked = activity::markBroadcast(record.id, sent.has_value()); !marked) {
+        diag("activity: cannot mark " + record.id + ": " + marked.error().message);
+    }
+    if (!sent) return sent;
     rememberSentNonce(tx.tx.chainId, info.from, SentNonce{tx.tx.nonce, tx.hash()});
     return {};
 }

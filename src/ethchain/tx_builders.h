@@ -8,6 +8,7 @@
 #include "accounts/keystore/keystore.h"
 #include "base/error.h"
 #include "ethchain/eth_node.h"
+#include "ethchain/journal_note.h"
 #include "ethchain/tx/dynamic_fee_tx.h"
 
 namespace mistrova::ethchain {
@@ -27,7 +28,8 @@ inline constexpr std::uint64_t kTransferGas = 21000;
 // must match the one pinned for the selected network's node (see
 // common/chain_pin.h). The nonce is never at or below one this process sent
 // for the account on that chain while the node still holds that transaction
-// (see sent_nonces.h).
+// (see sent_nonces.h), nor at or below one the activity journal holds as
+// unsent or pending while the node still holds that transaction.
 [[nodiscard]] Result<ChainInfo> getChainInfo(const EthNode& node, const crypto::Address20& from);
 
 // The nonce of the account's next transaction from the node's pending
@@ -36,11 +38,13 @@ inline constexpr std::uint64_t kTransferGas = 21000;
 [[nodiscard]] Result<std::uint64_t> nextNonce(const EthNode& node, const ethchain::tx::U256& chainId,
                                               const crypto::Address20& from, std::uint64_t pending);
 
-// Sends a transaction signed for info's account; one the node takes is
-// remembered, so that the next send of the account never reuses its nonce.
-// A refused send is not: its nonce is still free.
+// Sends a transaction signed for info's account. It is first recorded in
+// the activity journal and synced (nothing is sent when that fails), then
+// marked with the node's answer. One the node takes is remembered, so that
+// the next send of the account never reuses its nonce; a refused send is
+// not: its nonce is still free.
 [[nodiscard]] Status sendTransaction(const EthNode& node, const ChainInfo& info,
-                                     const ethchain::tx::SignedDynamicFeeTx& tx);
+                                     const ethchain::tx::SignedDynamicFeeTx& tx, const SendNote& note);
 
 // The transaction signed by the account's key: the key store signs its
 // signing hash under the password (the key is wiped before it answers) and

@@ -1,5 +1,6 @@
 #include "shell/bound_functions.h"
 
+#include "pageservices/activity.h"
 #include "pageservices/dataspace.h"
 #include "pageservices/net_switch.h"
 #include "pageservices/page_services.h"
@@ -60,6 +61,12 @@ const std::vector<BoundFunction>& table() {
         // The confirmation of a send, after the 41 of the first release.
         {"doPreviewSend", 2, [](const Args& a) -> Answer { return server.DoPreviewSend(a[0], a[1]); }},
         {"doSendPreviewed", 2, [](const Args& a) -> Answer { return server.DoSendPreviewed(a[0], a[1]); }},
+        // The activity of an account and the address book.
+        {"doGetActivity", 1, [](const Args& a) -> Answer { return DoGetActivity(a[0]); }},
+        {"doExportActivity", 1, [](const Args& a) -> Answer { return DoExportActivity(a[0]); }},
+        {"doSaveContact", 2, [](const Args& a) -> Answer { return DoSaveContact(a[0], a[1]); }},
+        {"doGetContacts", 0, [](const Args&) -> Answer { return DoGetContacts(); }},
+        {"doDeleteContact", 1, [](const Args& a) -> Answer { return DoDeleteContact(a[0]); }},
     };
     return functions;
 }

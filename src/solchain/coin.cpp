@@ -43,7 +43,7 @@ std::string SolChain::Transfer(const std::string& from, const std::string& to, c
     auto draft = solchain::transferDraft(from, to, value);
     if (!draft) return answerOf(draft.error());
     const solchain::SolNode node(draft->client, G_Timeout);
-    auto signature = solchain::signAndSend(node, from, std::move(draft->tx), pass);
+    auto signature = solchain::signAndSend(node, from, std::move(draft->tx), pass, draft->step);
     if (!signature) return GetResult(MsgCode::Failed, signature.error().message);
     return GetResult(MsgCode::Success, *signature);
 }

@@ -102,7 +102,7 @@ std::string SolChain::InvokeContract(const std::string& from, const std::string&
     auto signedTx = solchain::signTx(draft->signer, pass, std::move(draft->tx));
     if (!signedTx) return GetResult(MsgCode::Failed, signedTx.error().message);
     diag("send tx:");
-    auto signature = solchain::sendSignedTransaction(node, *signedTx);
+    auto signature = solchain::sendSignedTransaction(node, *signedTx, draft->step);
     if (!signature) return GetResult(MsgCode::Failed, signature.error().message);
     return DataResult(*signature);
 }

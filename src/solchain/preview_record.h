@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "base/error.h"
+#include "common/activity/known_addresses.h"
 #include "common/msg_code.h"
+#include "solchain/priority_fee.h"
 #include "solchain/send_draft.h"
 #include "solchain/sol_node.h"
 
@@ -28,11 +30,16 @@ struct PreviewFacts {
     const SendDraft* draft = nullptr;
     std::vector<std::uint8_t> message;
     ChainFacts chain;
+    // What the wallet's own records say of whom the send pays
+    // ("new-recipient", "lookalike"); empty when it pays nobody.
+    std::vector<activity::RecipientWarning> known;
+    std::optional<ComputeBudget> budget;  // the priority fee the message carries, if any
 };
 
 struct Warning {
-    std::string code;  // "self-recipient", "over-balance", "reverts", "empty-recipient"
+    std::string code;  // "self-recipient", "over-balance", "reverts", "empty-recipient", …
     MsgCode text;
+    std::string detail;  // shown after the text (the address a lookalike resembles)
 };
 
 // The warnings that hold for the facts, in a fixed order.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/preview_store.h"
+#include "solchain/send_draft.h"
 #include "solchain/tx/transaction.h"
 
 namespace mistrova::solchain {
@@ -17,6 +18,7 @@ struct PendingSend {
     std::string signer;                 // the paying account's address text
     tx::Transaction tx;                 // unsigned
     std::vector<std::uint8_t> message;  // exactly what is signed
+    DraftStep step;                     // what the activity journal records of it
 };
 
 using PreviewStore = mistrova::PreviewStore<PendingSend>;

@@ -17,10 +17,10 @@ Result<tx::Transaction> onLatestBlockhash(const SolNode& node, const tx::Instruc
 }
 
 Result<std::string> signAndSend(const SolNode& node, const std::string& signer, tx::Transaction tx,
-                                const std::string& pass) {
+                                const std::string& pass, const DraftStep& step) {
     auto signedTx = signTx(signer, pass, std::move(tx));
     if (!signedTx) return fail(signedTx.error());
-    return sendSignedTransaction(node, *signedTx);
+    return sendSignedTransaction(node, *signedTx, step);
 }
 
 // The block hash is asked first, then the texts are read: the order the

@@ -53,6 +53,6 @@ struct SendDraft {
 // Signs the draft's message with pass and sends it; answers the
 // transaction's own signature. Nothing is sent when signing fails.
 [[nodiscard]] Result<std::string> signAndSend(const SolNode& node, const std::string& signer, tx::Transaction tx,
-                                              const std::string& pass);
+                                              const std::string& pass, const DraftStep& step);
 
 }  // namespace mistrova::solchain

@@ -167,7 +167,9 @@ namespace {
 // What a simulation's value says: no "err" is a success; else the error
 // and the last line the programs logged.
 Simulation simulationFrom(const json& value) {
-    if (!value.is_object() || !value.contains("err")) return {std::nullopt, "the simulation answer has no \"err\""};
+    if (!value.is_object() || !value.contains("err")) {
+        return {std::nullopt, "the simulation answer has no \"err\"", std::nullopt};
+    }
     const json& err = value["err"];
     std::string lastLog;
     if (auto logs = value.find("logs"); logs != value.end() && logs->is_array() && !logs->empty() &&
@@ -177,11 +179,12 @@ Simulation simulationFrom(const json& value) {
     if (err.is_null()) {
         auto units = value.find("unitsConsumed");
         if (units != value.end() && units->is_number_unsigned()) {
-            return {true, "compute units: " + std::to_string(units->get<std::uint64_t>())};
+            const std::uint64_t used = units->get<std::uint64_t>();
+            return {true, "compute units: " + std::to_string(used), used};
         }
-        return {true, ""};
+        return {true, "", std::nullopt};
     }
-    return {false, lastLog.empty() ? err.dump() : err.dump() + "; " + lastLog};
+    return {false, lastLog.empty() ? err.dump() : err.dump() + "; " + lastLog, std::nullopt};
 }
 
 }  // namespace
@@ -192,14 +195,14 @@ Simulation SolNode::simulate(std::span<const std::uint8_t> wire) const {
                           {"commitment", "confirmed"}};
     RpcRequest request{method, json::array({crypto::base64Encode(wire), options})};
     auto reply = client_->callDetailed(request, limit_);
-    if (!reply) return {std::nullopt, reply.error().message};
+    if (!reply) return {std::nullopt, reply.error().message, std::nullopt};
     if (!reply->has_value()) {
         const RpcError& error = reply->error();
-        if (isMissingMethod(error)) return {std::nullopt, "the node does not simulate transactions"};
-        return {std::nullopt, error.message};
+        if (isMissingMethod(error)) return {std::nullopt, "the node does not simulate transactions", std::nullopt};
+        return {std::nullopt, error.message, std::nullopt};
     }
     auto value = contextValue(**reply, method);
-    if (!value) return {std::nullopt, value.error().message};
+    if (!value) return {std::nullopt, value.error().message, std::nullopt};
     return simulationFrom(*value);
 }
 
@@ -222,6 +225,64 @@ Result<bool> SolNode::blockhashValid(const tx::Hash& hash) const {
     if (!value) return fail(value.error());
     if (!value->is_boolean()) return fail(method + ": the answer is not true or false");
     return value->get<bool>();
+}
+
+}  // namespace mistrova::solchain
+
+namespace mistrova::solchain {
+
+Result<std::optional<SignatureStatus>> SolNode::signatureStatus(const tx::Signature& signature) const {
+    const std::string method = "getSignatureStatuses";
+    auto answer = call(method, json::array({json::array({tx::toBase58(signature)}),
+                                            json{{"searchTransactionHistory", true}}}));
+    if (!answer) return fail(answer.error());
+    auto value = contextValue(*answer, method);
+    if (!value) return fail(value.error());
+    if (!value->is_array() || value->size() != 1) return fail(method + ": the value is not a list of one status");
+    const json& status = (*value)[0];
+    if (status.is_null()) return std::optional<SignatureStatus>();
+    if (!status.is_object() || !status.contains("err")) return fail(method + ": the status has no \"err\"");
+    SignatureStatus out;
+    out.failed = !status["err"].is_null();
+    auto confirmation = status.find("confirmationStatus");
+    if (confirmation == status.end() || confirmation->is_null()) {
+        out.confirmation = "processed";
+    } else if (confirmation->is_string() &&
+               (*confirmation == "processed" || *confirmation == "confirmed" || *confirmation == "finalized")) {
+        out.confirmation = confirmation->get<std::string>();
+    } else {
+        return fail(method + ": unknown \"confirmationStatus\"");
+    }
+    return std::optional<SignatureStatus>(out);
+}
+
+}  // namespace mistrova::solchain
+
+namespace mistrova::solchain {
+
+Result<std::optional<std::vector<std::uint64_t>>> SolNode::recentPrioritizationFees(
+    const std::vector<tx::PublicKey>& accounts) const {
+    const std::string method = "getRecentPrioritizationFees";
+    json keys = json::array();
+    for (const tx::PublicKey& key : accounts) keys.push_back(tx::toBase58(key));
+    auto reply = client_->callDetailed(RpcRequest{method, json::array({keys})}, limit_);
+    if (!reply) return fail(reply.error());
+    if (!reply->has_value()) {
+        if (isMissingMethod(reply->error())) return std::optional<std::vector<std::uint64_t>>();
+        return fail(method + ": " + reply->error().message);
+    }
+    const json& answer = **reply;
+    // A slot's record per entry; a node answers some 150 of them.
+    constexpr std::size_t kMaxEntries = 1024;
+    if (!answer.is_array() || answer.size() > kMaxEntries) return fail(method + ": the answer is not a list of slots");
+    std::vector<std::uint64_t> fees;
+    for (const json& entry : answer) {
+        if (!entry.is_object()) return fail(method + ": an entry is not an object");
+        auto fee = unsignedMember(entry, "prioritizationFee", method);
+        if (!fee) return fail(fee.error());
+        fees.push_back(*fee);
+    }
+    return std::optional<std::vector<std::uint64_t>>(std::move(fees));
 }
 
 }  // namespace mistrova::solchain

@@ -25,11 +25,19 @@ struct AccountInfo {
     std::vector<std::uint8_t> data;
 };
 
+// Where a transaction stands: in a block ("processed" while the block may
+// still be dropped, then "confirmed", "finalized"), and whether it failed.
+struct SignatureStatus {
+    std::string confirmation;  // "processed", "confirmed" or "finalized"
+    bool failed = false;       // the transaction's "err" is not null
+};
+
 // The node's simulation of a transaction: ok null when the node does not
 // simulate (or could not say), with what it said in detail.
 struct Simulation {
     std::optional<bool> ok;
     std::string detail;
+    std::optional<std::uint64_t> unitsConsumed;  // what a successful run used, when the node says
 };
 
 struct KeyedAccount {
@@ -79,6 +87,14 @@ public:
     [[nodiscard]] Result<std::optional<std::uint64_t>> feeForMessage(std::span<const std::uint8_t> message) const;
     // isBlockhashValid, commitment "confirmed".
     [[nodiscard]] Result<bool> blockhashValid(const tx::Hash& hash) const;
+    // getRecentPrioritizationFees for the accounts: the fees per compute
+    // unit (micro-lamports) of recent slots; no value when the node does
+    // not have the method.
+    [[nodiscard]] Result<std::optional<std::vector<std::uint64_t>>> recentPrioritizationFees(
+        const std::vector<tx::PublicKey>& accounts) const;
+    // getSignatureStatuses of one signature, searching the history: no value
+    // when the node knows no such transaction.
+    [[nodiscard]] Result<std::optional<SignatureStatus>> signatureStatus(const tx::Signature& signature) const;
 
 private:
     [[nodiscard]] Result<nlohmann::json> call(const std::string& method, const nlohmann::json& params) const;

@@ -19,6 +19,7 @@ accounts/sol 4
 accounts/keystore 4
 common 5
 common/contracts 6
+common/activity 6
 chainaccounts 6
 ethchain/tx 7
 solchain/tx 7

@@ -16,8 +16,11 @@
 // other transaction), getSignatureStatuses, getMinimumBalanceForRentExemption,
 // getSlot, getHealth, getVersion, simulateTransaction (base64; sigVerify
 // as asked, the block hash never replaced), getFeeForMessage (null for a
-// block hash other than the latest), isBlockhashValid (only the latest).
-// Test helpers (no node has them): testCreateMint, testExpireBlockhash.
+// block hash other than the latest), isBlockhashValid (only the latest),
+// getRecentPrioritizationFees (the fees a test set, one slot each, for any
+// accounts).
+// Test helpers (no node has them): testCreateMint, testExpireBlockhash,
+// testSetPrioritizationFees.
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 
@@ -108,6 +111,7 @@ if (svm.airdrop(faucet.publicKey.toBytes(), FAUCET_LAMPORTS).constructor.name !=
 }
 const records = new Map();  // signature (Base58) -> the getTransaction record
 let airdrops = 0;
+let prioritizationFees = [];  // what getRecentPrioritizationFees answers, per slot
 const wires = new Map();    // signature (Base58) -> the transaction as sent
 
 function slot() { return svm.getClock().slot; }
@@ -485,6 +489,21 @@ const methods = {
     testExpireBlockhash() {
         svm.expireBlockhash();
         return svm.latestBlockhash();
+    },
+
+    getRecentPrioritizationFees([accounts]) {
+        if (accounts !== undefined && !Array.isArray(accounts)) throw invalidParams('the accounts must be a list');
+        return prioritizationFees.map((fee, i) => ({ slot: i + 1, prioritizationFee: fee }));
+    },
+
+    // testSetPrioritizationFees [[fee, ...]]: the recent fees per compute
+    // unit (micro-lamports) the node reports from now on.
+    testSetPrioritizationFees([fees]) {
+        if (!Array.isArray(fees) || !fees.every((fee) => Number.isSafeInteger(fee) && fee >= 0)) {
+            throw invalidParams('the fees must be a list of non-negative integers');
+        }
+        prioritizationFees = fees;
+        return null;
     },
 
     getSlot() { return slot(); },
