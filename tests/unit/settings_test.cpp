@@ -49,8 +49,8 @@ TEST_F(Settings, EnvelopeKeepsCodeThenMessage) {
     struct Case { std::uint64_t code; const char* detail; const char* msg; };
     const Case cases[] = {
         {12, "dial tcp: refused", "Failed to connect to node:dial tcp: refused"},
-        {56, "", "null"},
-        {56, "x", "null:x"},
+        {1000, "", "null"},
+        {1000, "x", "null:x"},
         {34, "0xabc", "Transaction sent successfully, transaction id: :0xabc"},
         {1, "a\"b", "Failed:a\"b"},
     };
@@ -60,7 +60,7 @@ TEST_F(Settings, EnvelopeKeepsCodeThenMessage) {
         EXPECT_EQ(answer["Msg"], c.msg);
         EXPECT_EQ(answer.size(), 2u);
     }
-    EXPECT_EQ(GetMsgByCode(static_cast<MsgCode>(56)), "");  // no such code
+    EXPECT_EQ(GetMsgByCode(static_cast<MsgCode>(1000)), "");  // no such code
     (void)DoConfig(R"({"language":"xx"})");
     EXPECT_EQ(GetMsgByCode(MsgCode::Success), "");
     EXPECT_EQ(GetMsg("0"), "null");
