@@ -32,9 +32,11 @@
 #include "accounts/keystore/key_codec.h"
 #include "accounts/sol/sol_chain_adapter.h"
 #include "base/diagnostics.h"
+#include "common/activity/activity_record.h"
 #include "common/dataspace_record.h"
 #include "killable_host.h"
 #include "store/db.h"
+#include "support/anvil_node.h"
 #include "support/bridge_process.h"
 #include "support/host_answers.h"
 #include "support/temp_dir.h"
@@ -89,6 +91,8 @@ struct Operation {
     std::string name;
     std::vector<std::string> args;
     bool solana = false;
+    // What else must hold after a kill (the activity journal's records).
+    std::function<void(const fs::path& home)> check;
 };
 
 class CrashInjection : public ::testing::Test {
@@ -250,6 +254,7 @@ protected:
         checkExport(home.path(), op);
         checkDatabases(home.path(), op);
         checkRestart(home.path(), op);
+        if (op.check) op.check(home.path());
         if (::testing::Test::HasFailure()) return std::nullopt;
         return inside;
     }
@@ -323,6 +328,55 @@ TEST_F(CrashInjection, DataSpaceWritesSurviveAKillAtAnyMoment) {
         if (HasFailure()) return;
     }
     std::printf("data space: %d kills inside a write\n", inside);
+}
+
+// A transfer killed at any moment: every record of the journal reads back
+// whole, none is half-written, and the journal is never behind the node (a
+// transaction the node holds from the account is always recorded, as the
+// record is synced before the broadcast).
+TEST_F(CrashInjection, JournalRecordsSurviveAKillAtAnyMoment) {
+    AnvilNode anvil;
+    anvil.rpc("anvil_setBalance", {kAddressDoc, "0x56bc75e2d63100000"});  // 100 ETH
+    auto sentCount = [&anvil] {
+        return std::stoull(anvil.rpc("eth_getTransactionCount", {kAddressDoc, "pending"}).get<std::string>(), nullptr, 16);
+    };
+    std::uint64_t before = 0;  // the account's count when the transfer starts
+    auto docOnAnvil = [&](KillableHost& host, const fs::path& home) {
+        importDoc(host, home);
+        const std::string set = host.call("doConfig", {json{{"ethAddress", anvil.url()}}.dump()}).get<std::string>();
+        ASSERT_NE(set.find(R"("Code":0)"), std::string::npos) << set;
+        before = sentCount();
+    };
+    auto journalHoldsWhatTheNodeHolds = [&](const fs::path& home) {
+        std::vector<activity::ActivityRecord> records;
+        {
+            auto db = Db::open((wallet(home) / "data" / "activity").string());
+            ASSERT_TRUE(db.has_value()) << db.error().message;
+            auto walked = db->forEach([&](const std::string& key, const std::string& value) {
+                auto record = activity::recordFromJson(json::parse(value, nullptr, false));
+                EXPECT_TRUE(record.has_value()) << key << " is half-written: " << value;
+                EXPECT_EQ(key, record ? "tx/" + record->id : key);
+                if (record) records.push_back(*record);
+                return true;
+            });
+            ASSERT_TRUE(walked.has_value()) << walked.error().message;
+        }
+        EXPECT_LE(records.size(), 1u) << "one transfer, one record";
+        const std::uint64_t after = sentCount();
+        if (after > before) {
+            ASSERT_EQ(records.size(), 1u) << "the node took a transaction the journal does not hold";
+            EXPECT_FALSE(anvil.rpc("eth_getTransactionByHash", {records[0].id}).is_null());
+            EXPECT_EQ(records[0].nonce, std::to_string(before));
+        }
+        for (const activity::ActivityRecord& r : records) {
+            EXPECT_TRUE(r.status == activity::kUnsent || r.status == activity::kPending) << r.status;
+        }
+    };
+    Operation transfer{"transfer", docOnAnvil, "doTransfer", {kAddressDoc, "0x70997970C51812dc3A010C7d01b50e0d17dc79C8",
+                                                             "0.001", kOldPass}};
+    transfer.check = journalHoldsWhatTheNodeHolds;
+    const int inside = inject(transfer);
+    std::printf("journal: %d kills inside a transfer\n", inside);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(BridgeHost, EveryCatalogueTextInEveryLanguage) {
             EXPECT_EQ(host.callTexts("doGetMsg", {code}).text(), text.get<std::string>())
                 << language << " " << code;
         }
-        EXPECT_EQ(host.callTexts("doGetMsg", {"56"}).text(), "null") << language;
+        EXPECT_EQ(host.callTexts("doGetMsg", {"1000"}).text(), "null") << language;
     }
 }
 

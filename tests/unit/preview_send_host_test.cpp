@@ -93,6 +93,8 @@ protected:
         host = std::make_unique<BridgeProcess>(home.str());
         host->callTexts("doConfig", {json{{"ethAddress", nodeUrl}, {"language", "en"}, {"contractDir", folder.str()}}.dump()});
         ASSERT_EQ(call("doImportAccount", {kPassword, "dev", kDevKey})["Code"], 0);
+        // A known payee: the warnings of a new recipient are another test's.
+        ASSERT_EQ(call("doSaveContact", {kDevAddress2, "dev 2"})["Code"], 0);
     }
 
     json call(const std::string& name, const std::vector<std::string>& args) {
@@ -313,11 +315,11 @@ TEST_F(Previews, EachWarningWhenItsCaseHolds) {
     const Case cases[] = {
         {"a funded account", "doTransfer", {kDevAddress, kDevAddress2, "1"}, {}},
         {"oneself", "doTransfer", {kDevAddress, kDevAddress, "1"}, {"self-recipient"}},
-        {"a contract without a receive function", "doTransfer", {kDevAddress, token, "1"}, {"contract-recipient", "reverts"}},
+        {"a contract without a receive function", "doTransfer", {kDevAddress, token, "1"}, {"contract-recipient", "reverts", "new-recipient"}},
         {"more than the balance", "doTransfer", {kDevAddress, kDevAddress2, "10000"}, {"over-balance", "reverts"}},
         {"all but the fee", "doTransfer", {kDevAddress, kDevAddress2, "9999"}, {}},
-        {"an unused address", "doTransfer", {kDevAddress, kUnused, "1"}, {"empty-recipient"}},
-        {"tokens to an unused address", "doInvokeContract", {kDevAddress, token, "ERC20", "transfer", json({kUnused, "1"}).dump()}, {"empty-recipient"}},
+        {"an unused address", "doTransfer", {kDevAddress, kUnused, "1"}, {"empty-recipient", "new-recipient"}},
+        {"tokens to an unused address", "doInvokeContract", {kDevAddress, token, "ERC20", "transfer", json({kUnused, "1"}).dump()}, {"empty-recipient", "new-recipient"}},
         {"tokens to oneself", "doInvokeContract", {kDevAddress, token, "ERC20", "transfer", json({kDevAddress, "1"}).dump()}, {"self-recipient"}},
         {"approval of 2^255", "doInvokeContract", {kDevAddress, token, "TestToken.abi", "approve", json({kDevAddress2, k2Pow255}).dump()}, {"unlimited-approval"}},
         {"approval of 2^255 - 1", "doInvokeContract", {kDevAddress, token, "TestToken.abi", "approve", json({kDevAddress2, k2Pow255Less1}).dump()}, {}},
@@ -330,6 +332,7 @@ TEST_F(Previews, EachWarningWhenItsCaseHolds) {
         {"unlimited-approval", "This approval lets the spender take all of your tokens"},
         {"reverts", "The node's simulation of this transaction fails"},
         {"empty-recipient", "The recipient has never been used on this chain (no balance, no transactions, no code): check the address"},
+        {"new-recipient", "This wallet has never paid this recipient on this network and it is not a contact: check the address"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -463,7 +466,8 @@ TEST_F(Previews, ANodeThatRefusesBatchesStillPreviews) {
     EXPECT_EQ(rec["nonce"], decimal(nonce()));
     expectPreviewFees(anvil, rec);
     EXPECT_EQ(rec["simulation"]["ok"], true);
-    EXPECT_EQ(rec["warnings"], json::array({{{"code", "empty-recipient"}, {"text", "The recipient has never been used on this chain (no balance, no transactions, no code): check the address"}}}));
+    EXPECT_EQ(rec["warnings"], json::array({{{"code", "empty-recipient"}, {"text", "The recipient has never been used on this chain (no balance, no transactions, no code): check the address"}},
+                                            {{"code", "new-recipient"}, {"text", "This wallet has never paid this recipient on this network and it is not a contact: check the address"}}}));
     const json sent = sendPreviewed(rec);
     ASSERT_EQ(sent["Code"], 0) << sent.dump();
     expectLandedAsPreviewed(sent["Msg"].get<std::string>().substr(8), rec);

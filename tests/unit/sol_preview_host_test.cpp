@@ -50,6 +50,8 @@ protected:
         ASSERT_EQ(call("doImportAccount", {kPassword, "payer", pair.at("secretKey")})["Code"], 0);
         node.airdrop(payer, 2 * kSol);
         receiver = newSolanaKeypair().at("publicKey");
+        // A known payee: the warnings of a new recipient are another test's.
+        ASSERT_EQ(call("doSaveContact", {receiver, "receiver"})["Code"], 0);
     }
 
     json call(const std::string& name, const std::vector<std::string>& args) {
@@ -131,8 +133,8 @@ TEST_F(SolPreviews, UnknownIdsAndExpiredBlockHashesSendNothing) {
               json({{"Code", 46}, {"Msg", "The previewed transaction cannot be sent; preview it again:unknown preview"}}));
     const json rec = record("doTransfer", {payer, receiver, "0.5"});
     node.rpc("testExpireBlockhash");
-    EXPECT_EQ(sendPreviewed(rec), json({{"Code", 46},
-                                        {"Msg", "The previewed transaction cannot be sent; preview it again:"
+    EXPECT_EQ(sendPreviewed(rec), json({{"Code", 58},
+                                        {"Msg", "The preview's block hash has expired: preview the send again:"
                                                 "the block hash has expired"}}));
     EXPECT_EQ(node.balance(receiver), 0u);
     EXPECT_EQ(node.balance(payer), 2 * kSol);
@@ -159,8 +161,8 @@ TEST_F(AgedSolPreviews, APreviewOlderThanTwoMinutesSendsNothing) {
     age(60);
     EXPECT_EQ(sendPreviewed(rec, "wrong-pass"), json({{"Code", 1}, {"Msg", kWrongPassword}}));
     age(121);
-    EXPECT_EQ(sendPreviewed(rec), json({{"Code", 46},
-                                        {"Msg", "The previewed transaction cannot be sent; preview it again:"
+    EXPECT_EQ(sendPreviewed(rec), json({{"Code", 58},
+                                        {"Msg", "The preview's block hash has expired: preview the send again:"
                                                 "expired: older than 120 s"}}));
     age(0);
     EXPECT_EQ(sendPreviewed(rec)["Code"], 46) << "an expired preview is gone for good";
@@ -179,10 +181,10 @@ TEST_F(SolPreviews, EachWarningWhenItsCaseHolds) {
         std::vector<std::string> codes;
     };
     const Case cases[] = {
-        {funded, "1", {}},
-        {funded, "1.999995", {}},  // amount plus fee is the whole balance
-        {funded, "1.999996", {"over-balance", "reverts"}},
-        {funded, "2", {"over-balance", "reverts"}},
+        {funded, "1", {"new-recipient"}},
+        {funded, "1.999995", {"new-recipient"}},  // amount plus fee is the whole balance
+        {funded, "1.999996", {"over-balance", "reverts", "new-recipient"}},
+        {funded, "2", {"over-balance", "reverts", "new-recipient"}},
         {payer, "0.1", {"self-recipient"}},
         {receiver, "0.1", {"empty-recipient"}},
         {receiver, "3", {"over-balance", "reverts", "empty-recipient"}},
@@ -191,6 +193,7 @@ TEST_F(SolPreviews, EachWarningWhenItsCaseHolds) {
         const json rec = record("doTransfer", {payer, c.to, c.value});
         EXPECT_EQ(warningCodes(rec), c.codes) << c.value << " " << rec["warnings"].dump();
         EXPECT_EQ(rec["simulation"]["ok"], c.codes.empty() || c.codes[0] != "over-balance") << rec.dump();
+        EXPECT_TRUE(rec["computeBudget"].is_null()) << "the node reports no priority fees";
     }
     const json rec = record("doTransfer", {payer, receiver, "0.1"});
     EXPECT_EQ(rec["warnings"][0]["text"],
@@ -271,6 +274,7 @@ TEST(SolPreviewPlainNode, MissingMethodsLeaveTheirFieldsOpen) {
     host.callTexts("doConfig", {json{{"language", "en"}, {"solAddress", server.url()}}.dump()});
     host.callTexts("doChangeNet", {"Solana"});
     ASSERT_EQ(envelope(host.callTexts("doImportAccount", {kPassword, "payer", pair.at("secretKey")}))["Code"], 0);
+    ASSERT_EQ(envelope(host.callTexts("doSaveContact", {receiver, "receiver"}))["Code"], 0);
 
     const json answer = envelope(host.callTexts("doPreviewSend", {"doTransfer", json({payer, receiver, "0.5"}).dump()}));
     ASSERT_EQ(answer["Code"], 0) << answer.dump();
@@ -278,6 +282,8 @@ TEST(SolPreviewPlainNode, MissingMethodsLeaveTheirFieldsOpen) {
     EXPECT_EQ(rec["fee"], nullptr);
     EXPECT_EQ(rec["simulation"], json({{"ok", nullptr}, {"detail", "the node does not simulate transactions"}}));
     EXPECT_EQ(rec["warnings"], json::array());
+    EXPECT_EQ(rec["computeBudget"], nullptr) << "no priority fee without the method";
+    EXPECT_EQ(rec["instructions"].size(), 1u);
 
     const json sent = envelope(host.callTexts("doSendPreviewed", {rec["id"], kPassword}));
     ASSERT_EQ(sent["Code"], 0) << sent.dump();
