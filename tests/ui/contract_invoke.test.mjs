@@ -30,16 +30,16 @@ const PAIR_ABI = [
 ];
 
 // The contract folder of these tests, the TestToken (1.5 tokens of 6
-// decimals, all the deployer's) and the Probe on the chain, and the main page
+// decimals unless `supply` says otherwise, all the deployer's) and the Probe on the chain, and the main page
 // with the first development account selected.
-async function started(t, { prepare, files = {} } = {}) {
+async function started(t, { prepare, files = {}, supply = 1500000 } = {}) {
     const { compiled, anvil } = suite;
     const folder = contractFolder(t, {
         ...contractFiles(compiled, ['TestToken', 'Probe']),
         'Pair.abi': JSON.stringify(PAIR_ABI),
         ...files,
     });
-    const token = await deployDirect(anvil, compiled.TestToken.bin, uintArgument(1500000));
+    const token = await deployDirect(anvil, compiled.TestToken.bin, uintArgument(supply));
     const probe = await deployDirect(anvil, compiled.Probe.bin);
     const session = await startedWithAccounts(suite, t, {
         settings: { contractDir: folder },
@@ -66,6 +66,13 @@ async function chooseAbi(page, name) {
 async function fillInputs(page, values) {
     for (const [i, value] of values.entries()) await page.locator(`#invokecontract_in${i}`).fill(value);
 }
+
+// The contract's own name of the chosen function, and its input form's names.
+const chosenFunction = (page) => page.evaluate(() => {
+    const select = document.getElementById('contractFunc');
+    return select.selectedIndex < 0 ? '' : select.options[select.selectedIndex].text;
+});
+const inputNames = async (page) => (await formRows(page, 'paramterTable')).map((row) => row[0]);
 
 const outputs = (page) => page.evaluate(() => Array.from(document.querySelectorAll('#outTable input'), (f) => f.value));
 
@@ -267,46 +274,127 @@ test('invoke page: a writing function asks for the password, sends once, and car
         await assertNoPageErrors(s);
     });
 
-test('invoke page: a contract row fills the address; the Tools menu re-shows the kept page with the row\'s address',
+// Opens the invoke page from the Contract Asset row of `address`.
+async function invokeFromRow(page, address) {
+    await page.locator('#contractasset').click();
+    await page.waitForFunction((wanted) => getCurrentPage() === 'contractasset'
+        && Array.from(document.querySelectorAll('#assetTable input[id^="address"]')).some((f) => f.value === wanted),
+    address);
+    const n = await page.evaluate((wanted) => Array.from(document.querySelectorAll('#assetTable input[id^="address"]'))
+        .find((f) => f.value === wanted).id.slice('address'.length), address);
+    await rowAction(page, `contractasset_button${n}`, 'Inovke', { entries: ['Inovke', 'Delete'] });
+    await page.waitForFunction((wanted) => getCurrentPage() === 'invokecontract'
+        && document.getElementById('caddress').value === wanted, address);
+    await callsSettled(page);
+}
+
+test('invoke page: kept with its function and arguments for the same contract, emptied for another one',
     async (t) => {
+        let other;
         const s = await started(t, {
             async prepare(host, { token }) {
-                const request = { type: 'ERC20', address: token, name: 'TTK', from: DEV[0].address };
-                assert.equal(JSON.parse(await host.call('doImportContract', JSON.stringify(request))).Code, 0);
+                other = await deployDirect(suite.anvil, suite.compiled.TestToken.bin, uintArgument(1000000));
+                for (const [address, name] of [[token, 'TTK'], [other, 'OTK']]) {
+                    const request = { type: 'ERC20', address, name, from: DEV[0].address };
+                    assert.equal(JSON.parse(await host.call('doImportContract', JSON.stringify(request))).Code, 0);
+                }
             },
         });
         const { page, token } = s;
+        const balances = async () => [await read(s.host, token, 'ERC20', 'balanceOf', [DEV[1].address]),
+            await read(s.host, other, 'ERC20', 'balanceOf', [DEV[1].address])];
+        const before = await balances();
 
-        // Opened from the menu first: nothing handed over, an empty address.
-        await openInvoke(page);
-        assert.equal(await page.locator('#caddress').inputValue(), '');
+        // A payment typed for the first token, not sent.
+        await invokeFromRow(page, token);
         await page.evaluate(() => { document.getElementById('page_invokecontract').dataset.kept = 'yes'; });
         await chooseAbi(page, 'ERC20');
-        await chooseFunction(page, 'balanceOf');
+        await chooseFunction(page, 'transfer');
+        await fillInputs(page, [DEV[1].address, '0.5']);
 
-        // From the contract row: the kept page shows the row's address.
-        await page.locator('#contractasset').click();
-        await page.waitForFunction(() => document.getElementById('address0')?.value !== undefined);
-        await rowAction(page, 'contractasset_button0', 'Inovke', { entries: ['Inovke', 'Delete'] });
-        await page.waitForFunction((address) => getCurrentPage() === 'invokecontract'
-            && document.getElementById('caddress').value === address, token);
-
-        // A typed address is replaced when the page is shown again from the menu.
-        await page.locator('#caddress').fill(DEV[1].address);
+        // The same contract again, from the menu: the kept page as it was.
         await page.locator('#qianbao').click();
         await page.waitForFunction(() => getCurrentPage() === 'qianbao');
         await openInvoke(page);
-        assert.equal(await page.locator('#caddress').inputValue(), token);
         assert.equal(await page.evaluate(() => document.getElementById('page_invokecontract').dataset.kept), 'yes');
-        assert.equal(await page.locator('#abiFile').inputValue(), 'ERC20');
-        assert.equal(await page.locator('#contractFunc').locator('option:checked').textContent(), 'balanceOf');
+        assert.equal(await page.locator('#caddress').inputValue(), token);
+        assert.equal(await chosenFunction(page), 'transfer');
+        assert.deepEqual((await formRows(page, 'paramterTable')).map((row) => row[1]), [DEV[1].address, '0.5']);
 
-        // The kept page still works: the kept ABI and form query the token.
+        // Another token's row: its address, and nothing of the payment left to send to it.
+        await invokeFromRow(page, other);
+        assert.equal(await page.evaluate(() => document.getElementById('page_invokecontract').dataset.kept), 'yes');
+        assert.equal(await page.locator('#abiFile').inputValue(), 'ERC20', 'the ABI stays chosen');
+        assert.equal(await chosenFunction(page), '');
+        assert.deepEqual(await formRows(page, 'paramterTable'), []);
+        assert.equal(await shown(page, 'assDiv'), false);
+        assert.equal(await page.locator('#invokecontract_invoke').textContent(), 'Query');
+        await page.locator('#invokecontract_invoke').click();
+        await waitForDialog(page, await s.msg(31));
+        await closeDialog(page);
+        assert.ok(!s.calls.includes('doInvokeContract') && !s.calls.includes('doPreviewSend'), `calls: ${s.calls}`);
+        assert.deepEqual(await balances(), before);
+
+        // The page works for the new contract: its own balance read.
+        await chooseFunction(page, 'balanceOf');
         await fillInputs(page, [DEV[0].address]);
         await page.locator('#invokecontract_invoke').click();
-        await page.waitForFunction(() => document.getElementById('invokecontract_out0')?.value === '1.5');
+        await page.waitForFunction(() => document.getElementById('invokecontract_out0')?.value === '1');
+
+        // A typed address is replaced by the handed one when the page is
+        // shown again from the menu: another contract, so the function goes.
+        await page.locator('#caddress').fill(token);
+        await page.locator('#qianbao').click();
+        await page.waitForFunction(() => getCurrentPage() === 'qianbao');
+        await openInvoke(page);
+        assert.equal(await page.locator('#caddress').inputValue(), other);
+        assert.equal(await chosenFunction(page), '');
+        assert.deepEqual(await formRows(page, 'outTable'), []);
         await assertNoPageErrors(s);
     });
+
+// Functions that change nothing are read, whatever form the ABI gives that
+// in; a function of the older form without "constant" is still sent.
+const MUTABILITY_CASES = [
+    { what: 'pure', abi: 'Probe.abi', func: 'twice', inputs: ['21'], outputs: ['42'] },
+    { what: 'constant, older ABI form', abi: 'Legacy.abi', func: 'pair', inputs: [], outputs: ['7', '8'] },
+    { what: 'not constant, older ABI form', abi: 'Legacy.abi', func: 'bump', write: true },
+];
+
+const LEGACY_ABI = [
+    {
+        type: 'function', name: 'pair', constant: true, inputs: [],
+        outputs: [{ name: 'first', type: 'uint256' }, { name: 'second', type: 'uint256' }],
+    },
+    { type: 'function', name: 'bump', constant: false, inputs: [], outputs: [] },
+];
+
+test('invoke page: view, pure and constant functions are read and their outputs shown, never sent', async (t) => {
+    const s = await started(t, { files: { 'Legacy.abi': JSON.stringify(LEGACY_ABI) } });
+    const { page, probe } = s;
+    await openInvoke(page);
+    await page.locator('#caddress').fill(probe);
+    const nonce = await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']);
+    for (const c of MUTABILITY_CASES) {
+        await chooseAbi(page, c.abi);
+        await chooseFunction(page, c.func);
+        assert.equal(await page.locator('#invokecontract_invoke').textContent(), c.write ? 'Invoke' : 'Query', c.what);
+        assert.equal(await shown(page, 'outTableDiv'), !c.write, c.what);
+        assert.equal(await shown(page, 'assDiv'), Boolean(c.write), c.what);
+        if (c.write) continue;
+        s.requests.length = 0;
+        await fillInputs(page, c.inputs);
+        await page.locator('#invokecontract_invoke').click();
+        await page.waitForFunction((count) => document.querySelectorAll('#outTable input').length === count
+            && Array.from(document.querySelectorAll('#outTable input')).every((f) => f.value !== ''), c.outputs.length);
+        assert.deepEqual(await outputs(page), c.outputs, c.what);
+        assert.deepEqual(requestsOf(s, 'doReadContract'),
+            [[DEV[0].address, probe, c.abi, c.func, JSON.stringify(c.inputs)]], c.what);
+        assert.ok(!s.calls.includes('doInvokeContract') && !s.calls.includes('doPreviewSend'), `${c.what}: ${s.calls}`);
+    }
+    assert.equal(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']), nonce, 'nothing sent');
+    await assertNoPageErrors(s);
+});
 
 test('invoke page: ABI names and types are text; an ABI that is not JSON shows why and empties the forms',
     async (t) => {
@@ -350,12 +438,6 @@ test('invoke page: ABI names and types are text; an ABI that is not JSON shows w
         await assertNoPageErrors(s);
     });
 
-// The contract's own name of the chosen function, and its input form's names.
-const chosenFunction = (page) => page.evaluate(() => {
-    const select = document.getElementById('contractFunc');
-    return select.selectedIndex < 0 ? '' : select.options[select.selectedIndex].text;
-});
-const inputNames = async (page) => (await formRows(page, 'paramterTable')).map((row) => row[0]);
 
 test('invoke page: ABI files in name order; Load lists them again and keeps the chosen ABI and function',
     async (t) => {
