@@ -1,11 +1,12 @@
 // The invoke page: calls any function of a contract through an ABI (a
 // built-in one or a file of the contract folder), with the arguments typed
 // into a form built from the ABI: a view or pure function is read and its
-// outputs shown, any other is sent as a transaction. The shell keeps this
-// page's block while other pages are shown, and runs this script again each
-// time it is shown: what it holds survives that, as long as the contract
-// stays the same. Names and types of the ABI and node answers reach the
-// page only as text and field values.
+// outputs shown, any other is sent as a transaction once the confirmation
+// (common/sendconfirm.js) has shown it and taken the password. The shell
+// keeps this page's block while other pages are shown, and runs this script
+// again each time it is shown: what it holds survives that, as long as the
+// contract stays the same. Names and types of the ABI and node answers
+// reach the page only as text and field values.
 
 // The ABI loaded last (parsed JSON), or null; this page's own, never the
 // deploy page's. The function selector's values are indexes into it.
@@ -166,7 +167,9 @@ function changeFunc() {
     const entry = invokecontract_chosen();
     const read = !entry || invokecontract_isRead(entry);
     invokecontract_show('outTableDiv', Boolean(entry) && read, false);
-    invokecontract_show('assDiv', Boolean(entry) && !read, true);
+    // The block holds only the fee estimate now (the confirmation asks for
+    // the password), which Solana does not offer: no empty box there.
+    invokecontract_show('assDiv', Boolean(entry) && !read && !pagekit_onSolana(), true);
     if (!entry) return;
     const inputs = pagekit_byId('paramterTable');
     invokecontract_params(entry, 'inputs').forEach((param, n) => {
@@ -217,27 +220,17 @@ function invokecontract_emptyInputs() {
     for (const field of invokecontract_fields('invokecontract_in')) field.value = '';
 }
 
-// The password is emptied once the call has used it, whatever the answer.
+// A writing call goes through the confirmation, which shows the exact
+// transaction, asks for the password and sends it; nothing is sent on
+// Cancel or when the preview is refused (the confirmation shows why).
 async function invokecontract_send(entry) {
-    const password = pagekit_value('invokecontract_ass');
-    if (!password) {
-        await showMsg(33);
-        return;
-    }
-    let text;
-    try {
-        text = await doInvokeContract(getCurrentAccount(), pagekit_value('caddress'),
-            pagekit_value('abiFile'), String(entry.name ?? ''), invokecontract_paramText(), password);
-    } finally {
-        gClearSecrets(['invokecontract_ass']);
-    }
-    const answer = pagekit_parse(text);
-    if (answer.Code === 0) {
-        invokecontract_emptyInputs();
-        await showMsg(34, answer.Msg);
-    } else {
-        MYDIALOG.ShowDiv(answer.Msg);
-    }
+    const text = await sendconfirm_run('doInvokeContract', [getCurrentAccount(), pagekit_value('caddress'),
+        pagekit_value('abiFile'), String(entry.name ?? ''), invokecontract_paramText()]);
+    if (text === null) return;
+    const answer = await pagekit_signedAnswer(text);
+    if (!answer) return;
+    invokecontract_emptyInputs();
+    await showMsg(34, answer.Msg);
 }
 
 // The button stays disabled until the answer is shown, so a double click
