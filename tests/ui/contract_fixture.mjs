@@ -290,3 +290,9 @@ export const brokenWords = (page, scope) => page.evaluate((selector) => {
     }
     return broken;
 }, scope);
+
+// The argument lists of the page's previews of `name` (the send's
+// arguments without the password).
+export function previewsOf(session, name) {
+    return requestsOf(session, 'doPreviewSend').filter((args) => args[0] === name).map((args) => JSON.parse(args[1]));
+}

@@ -7,9 +7,11 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import { DEV, PASS } from '../interop/fixtures.mjs';
+import { cancelConfirm, confirmShown, confirmWith, ungrouped } from './confirm_steps.mjs';
 import {
-    brokenWords, chooseFunction, contractFiles, contractFolder, contractSuite, deployDirect, formRows, isShown as shown, MARKUP,
-    parserMessage, requestsOf, selectOptions as options, sentTransaction, startedWithAccounts, uintArgument,
+    brokenWords, chooseFunction, contractFiles, contractFolder, contractSuite, deployDirect, formRows, HOSTILE_SYMBOL,
+    isShown as shown, MARKUP, parserMessage, previewsOf, requestsOf, selectOptions as options, sentTransaction,
+    startedWithAccounts, uintArgument,
 } from './contract_fixture.mjs';
 import {
     assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, rowAction, SOURCE_DIR, waitForDialog,
@@ -188,91 +190,156 @@ function referenceCall(signature, args) {
     return JSON.parse(out)[0].data;
 }
 
-test('invoke page: a writing function asks for the password, sends once, and carries a bool and an array',
+// The rows of the shown confirmation, {label: value}, and its values by id.
+async function confirmation(page) {
+    const shownNow = await confirmShown(page);
+    return { rows: Object.fromEntries(shownNow.rows), byId: shownNow.byId };
+}
+
+const nonceOf = async (address) => BigInt(await suite.anvil.rpc('eth_getTransactionCount', [address, 'latest']));
+
+test('invoke page: a payment is confirmed before it is sent; Cancel sends nothing, Confirm sends what was shown',
     async (t) => {
-        const s = await started(t);
-        const { page, host, token, probe } = s;
+        const s = await started(t, { supply: 10000000 });
+        const { page, host, token } = s;
         await openInvoke(page);
         await page.locator('#caddress').fill(token);
         await chooseAbi(page, 'ERC20');
         await chooseFunction(page, 'transfer');
         assert.equal(await page.locator('#invokecontract_invoke').textContent(), 'Invoke');
-        assert.equal(await shown(page, 'assDiv'), true);
         assert.equal(await shown(page, 'outTableDiv'), false);
-        assert.equal(await page.locator('#invokecontract_acc').textContent(), 'Password');
-        await fillInputs(page, [DEV[1].address, '0.5']);
+        assert.equal(await page.locator('#page_invokecontract input[type="password"]').count(), 0,
+            'the password is asked by the confirmation');
+        await fillInputs(page, [DEV[1].address, '2.5']);
+        const nonce = await nonceOf(DEV[0].address);
 
-        // No password: code 33, nothing sent.
-        await page.locator('#invokecontract_invoke').click();
-        await waitForDialog(page, await s.msg(33));
-        assert.deepEqual(requestsOf(s, 'doInvokeContract'), []);
-        await closeDialog(page);
-
-        // A double click sends once: half a token in base units.
-        const nonce = BigInt(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']));
-        await page.locator('#invokecontract_ass').fill(PASS);
+        // A double click previews once; Cancel sends nothing and keeps the form.
         await page.locator('#invokecontract_invoke').dblclick();
-        await sentHash(s);
-        assert.deepEqual(requestsOf(s, 'doInvokeContract'),
-            [[DEV[0].address, token, 'ERC20', 'transfer', JSON.stringify([DEV[1].address, '0.5']), PASS]]);
-        assert.equal(BigInt(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest'])), nonce + 1n);
-        assert.deepEqual(await read(host, token, 'TestToken.abi', 'balanceOf', [DEV[1].address]), ['500000']);
-        assert.equal(await page.locator('#invokecontract_ass').inputValue(), '', 'the password is emptied once used');
-        await closeDialog(page);
+        await cancelConfirm(page);
+        await callsSettled(page);
+        const previewed = [DEV[0].address, token, 'ERC20', 'transfer', JSON.stringify([DEV[1].address, '2.5'])];
+        assert.deepEqual(previewsOf(s, 'doInvokeContract'), [previewed]);
+        assert.ok(!s.calls.includes('doSendPreviewed') && !s.calls.includes('doInvokeContract'), `calls: ${s.calls}`);
+        assert.equal(await nonceOf(DEV[0].address), nonce);
+        assert.equal(await page.locator('#MyDiv').isVisible(), false);
+        assert.deepEqual((await formRows(page, 'paramterTable')).map((row) => row[1]), [DEV[1].address, '2.5']);
 
-        // A bool and an array, each typed in its text form, reach the chain as such.
-        await page.locator('#caddress').fill(probe);
-        await chooseAbi(page, 'Probe.abi');
-        await chooseFunction(page, 'setAll');
-        assert.deepEqual(await formRows(page, 'paramterTable'),
-            [['f', '', 'bool', 'true / false'], ['list', '', 'address[]', '["0x…","0x…"]']]);
-        const list = JSON.stringify([DEV[0].address, DEV[1].address]);
-        await fillInputs(page, ['true', list]);
-        await page.locator('#invokecontract_ass').fill(PASS);
+        // 2.5 tokens of 6 decimals: 2500000 base units, the decimals named.
         await page.locator('#invokecontract_invoke').click();
-        const hash = await sentHash(s);
-        const tx = await suite.anvil.rpc('eth_getTransactionByHash', [hash]);
-        assert.equal(tx.to, probe.toLowerCase());
-        assert.equal(tx.input, referenceCall('setAll(bool,address[])', ['true', [DEV[0].address, DEV[1].address]]));
-        await closeDialog(page);
+        const { rows, byId } = await confirmation(page);
+        assert.equal(rows.Decimals, '6');
+        assert.equal(rows['Token amount'], '2.5 TTK (2500000 base units)');
+        assert.equal(rows.Function, 'transfer(address,uint256)');
+        assert.equal(rows.Arguments, `${DEV[1].address}\n2500000`);
+        const shownTx = {
+            to: ungrouped(byId.to).toLowerCase(),
+            nonce: byId.nonce,
+            gas: byId.gas,
+            maxFeePerGas: byId.maxfeepergas.split(' ')[0],
+            tip: byId.tip.split(' ')[0],
+            value: byId.value.split(' ')[0],
+        };
 
-        // Read back on the page: a view function with two outputs.
-        await chooseFunction(page, 'state');
-        assert.deepEqual(await formRows(page, 'outTable'), [['f', '', 'bool', ''], ['list', '', 'address[]', '']]);
-        await page.locator('#invokecontract_invoke').click();
-        await page.waitForFunction(() => !!document.getElementById('invokecontract_out1')?.value);
-        assert.deepEqual(await outputs(page), ['true', list]);
-
-        // A writing function without inputs: sent with "[]", its fee estimated first.
-        await chooseFunction(page, 'bump');
-        assert.deepEqual(await formRows(page, 'paramterTable'), []);
-        await page.locator('#invokecontract_estimate').click();
-        await page.waitForFunction(() => !!document.getElementById('invokecontract_input_fee')?.value);
-        const bump = suite.compiled.Probe.abi.find((e) => e.name === 'bump');
-        assert.equal(await page.locator('#invokecontract_input_fee').inputValue(),
-            JSON.parse(await host.call('doInvokeEstimate', DEV[0].address, probe, JSON.stringify([bump]), '[]')).Msg);
-        assert.ok(await page.evaluate(() => {
-            const fee = document.getElementById('invokecontract_input_fee');
-            return fee.scrollWidth <= fee.clientWidth && fee.title === fee.value;
-        }), 'the fee is shown whole');
-        await page.locator('#invokecontract_ass').fill(PASS);
-        await page.locator('#invokecontract_invoke').click();
-        await sentHash(s);
-        assert.deepEqual(requestsOf(s, 'doInvokeContract').at(-1), [DEV[0].address, probe, 'Probe.abi', 'bump', '[]', PASS]);
-        assert.deepEqual(await read(host, probe, 'Probe.abi', 'bumps', []), ['1']);
-        await closeDialog(page);
-
-        // A value of the wrong form comes back from the native side; nothing is sent.
-        await chooseFunction(page, 'setAll');
-        await fillInputs(page, ['yes', list]);
-        await page.locator('#invokecontract_ass').fill(PASS);
-        const before = await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']);
-        await page.locator('#invokecontract_invoke').click();
-        await dialogStartingWith(page, `${await s.msg(24)}:`);
-        assert.equal(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']), before);
-        assert.equal(await page.locator('#invokecontract_ass').inputValue(), '');
+        // Confirm: the transaction on the chain is the one shown, sent once.
+        await confirmWith(page, PASS);
+        const tx = await suite.anvil.rpc('eth_getTransactionByHash', [await sentHash(s)]);
+        assert.deepEqual(shownTx, {
+            to: token.toLowerCase(),
+            nonce: BigInt(tx.nonce).toString(),
+            gas: BigInt(tx.gas).toString(),
+            maxFeePerGas: BigInt(tx.maxFeePerGas).toString(),
+            tip: BigInt(tx.maxPriorityFeePerGas).toString(),
+            value: '0',
+        });
+        assert.equal(tx.to, token.toLowerCase());
+        assert.equal(BigInt(tx.nonce), nonce);
+        assert.equal(tx.input, referenceCall('transfer(address,uint256)', [DEV[1].address, '2500000']));
+        assert.equal(requestsOf(s, 'doSendPreviewed').length, 1);
+        assert.ok(!s.calls.includes('doInvokeContract'));
+        assert.equal(await nonceOf(DEV[0].address), nonce + 1n);
+        assert.deepEqual(await read(host, token, 'TestToken.abi', 'balanceOf', [DEV[1].address]), ['2500000']);
+        // The payment is not left filled in to be sent again.
+        assert.deepEqual((await formRows(page, 'paramterTable')).map((row) => row[1]), ['', '']);
         await assertNoPageErrors(s);
     });
+
+test('invoke page: a token\'s markup and direction controls reach the confirmation as text', async (t) => {
+    const s = await started(t);
+    const { page } = s;
+    const hostile = await deployDirect(suite.anvil, suite.compiled.HostileToken.bin, uintArgument(2000000));
+    await openInvoke(page);
+    await page.locator('#caddress').fill(hostile);
+    await chooseAbi(page, 'ERC20');
+    await chooseFunction(page, 'transfer');
+    await fillInputs(page, [DEV[1].address, '1']);
+    await page.locator('#invokecontract_invoke').click();
+    const { rows } = await confirmation(page);
+    const visible = await page.evaluate((text) => gVisibleText(text), HOSTILE_SYMBOL);
+    assert.ok(visible.includes('[U+202E]'), visible);
+    assert.equal(rows.Token.split('\n')[0], visible);
+    assert.equal(rows['Token amount'], `1 ${visible} (1000000 base units)`);
+    assert.equal(await page.locator('#sendconfirm_box img').count(), 0);
+    assert.ok(!(await page.locator('#sendconfirm_table').textContent()).includes('\u202E'));
+    await cancelConfirm(page);
+    await assertNoPageErrors(s);
+});
+
+test('invoke page: a call with a bool and an array, and one without inputs, are sent as confirmed', async (t) => {
+    const s = await started(t);
+    const { page, host, probe } = s;
+    await openInvoke(page);
+    await page.locator('#caddress').fill(probe);
+    await chooseAbi(page, 'Probe.abi');
+    await chooseFunction(page, 'setAll');
+    assert.deepEqual(await formRows(page, 'paramterTable'),
+        [['f', '', 'bool', 'true / false'], ['list', '', 'address[]', '["0x…","0x…"]']]);
+    const list = JSON.stringify([DEV[0].address, DEV[1].address]);
+    await fillInputs(page, ['true', list]);
+    await page.locator('#invokecontract_invoke').click();
+    await confirmWith(page, PASS);
+    const hash = await sentHash(s);
+    const tx = await suite.anvil.rpc('eth_getTransactionByHash', [hash]);
+    assert.equal(tx.to, probe.toLowerCase());
+    assert.equal(tx.input, referenceCall('setAll(bool,address[])', ['true', [DEV[0].address, DEV[1].address]]));
+    await closeDialog(page);
+
+    // Read back on the page: a view function with two outputs.
+    await chooseFunction(page, 'state');
+    assert.deepEqual(await formRows(page, 'outTable'), [['f', '', 'bool', ''], ['list', '', 'address[]', '']]);
+    await page.locator('#invokecontract_invoke').click();
+    await page.waitForFunction(() => !!document.getElementById('invokecontract_out1')?.value);
+    assert.deepEqual(await outputs(page), ['true', list]);
+
+    // A writing function without inputs: its fee estimated, then sent with "[]".
+    await chooseFunction(page, 'bump');
+    assert.deepEqual(await formRows(page, 'paramterTable'), []);
+    assert.equal(await shown(page, 'assDiv'), true);
+    await page.locator('#invokecontract_estimate').click();
+    await page.waitForFunction(() => !!document.getElementById('invokecontract_input_fee')?.value);
+    const bump = suite.compiled.Probe.abi.find((e) => e.name === 'bump');
+    assert.equal(await page.locator('#invokecontract_input_fee').inputValue(),
+        JSON.parse(await host.call('doInvokeEstimate', DEV[0].address, probe, JSON.stringify([bump]), '[]')).Msg);
+    assert.ok(await page.evaluate(() => {
+        const fee = document.getElementById('invokecontract_input_fee');
+        return fee.scrollWidth <= fee.clientWidth && fee.title === fee.value;
+    }), 'the fee is shown whole');
+    await page.locator('#invokecontract_invoke').click();
+    await confirmWith(page, PASS);
+    await sentHash(s);
+    assert.deepEqual(previewsOf(s, 'doInvokeContract').at(-1), [DEV[0].address, probe, 'Probe.abi', 'bump', '[]']);
+    assert.deepEqual(await read(host, probe, 'Probe.abi', 'bumps', []), ['1']);
+    await closeDialog(page);
+
+    // A value of the wrong form is refused by the preview: no confirmation, nothing sent.
+    await chooseFunction(page, 'setAll');
+    await fillInputs(page, ['yes', list]);
+    const before = await nonceOf(DEV[0].address);
+    await page.locator('#invokecontract_invoke').click();
+    await dialogStartingWith(page, `${await s.msg(24)}:`);
+    assert.equal(await page.locator('#sendconfirm_box').isVisible(), false);
+    assert.equal(await nonceOf(DEV[0].address), before);
+    await assertNoPageErrors(s);
+});
 
 // Opens the invoke page from the Contract Asset row of `address`.
 async function invokeFromRow(page, address) {
