@@ -124,7 +124,8 @@ test('deploy page: lists the folder\'s files; a deployment with the typed values
         const token = receipt.contractAddress;
         const tx = await suite.anvil.rpc('eth_getTransactionByHash', [receipt.transactionHash]);
         assert.equal(tx.to, null);
-        assert.equal(BigInt(tx.nonce).toString(), byId.nonce);
+        assert.deepEqual([tx.nonce, tx.gas, tx.maxFeePerGas].map((n) => BigInt(n).toString()),
+            [byId.nonce, byId.gas, byId.maxfeepergas.split(' ')[0]]);
         assert.deepEqual(previewsOf(s, 'doDeployContract'), [previewed, previewed]);
         assert.deepEqual(deployRequests(s), []);
         assert.equal(await nonceOf(DEV[0].address), nonce + 1n);

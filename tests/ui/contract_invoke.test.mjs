@@ -238,6 +238,7 @@ test('invoke page: a payment is confirmed before it is sent; Cancel sends nothin
             maxFeePerGas: byId.maxfeepergas.split(' ')[0],
             tip: byId.tip.split(' ')[0],
             value: byId.value.split(' ')[0],
+            chainId: rows['Chain ID'],
         };
 
         // Confirm: the transaction on the chain is the one shown, sent once.
@@ -250,6 +251,7 @@ test('invoke page: a payment is confirmed before it is sent; Cancel sends nothin
             maxFeePerGas: BigInt(tx.maxFeePerGas).toString(),
             tip: BigInt(tx.maxPriorityFeePerGas).toString(),
             value: '0',
+            chainId: BigInt(tx.chainId).toString(),
         });
         assert.equal(tx.to, token.toLowerCase());
         assert.equal(BigInt(tx.nonce), nonce);
