@@ -1,7 +1,9 @@
 // The deploy page: deploys a bytecode file of the contract folder from the
 // selected account, with the constructor's arguments typed into a form built
-// from an ABI file. Names and types of the ABI, file names and node answers
-// reach the page only as text and field values, never as markup.
+// from an ABI file, once the confirmation (common/sendconfirm.js) has shown
+// the exact transaction and taken the password. Names and types of the ABI,
+// file names and node answers reach the page only as text and field values,
+// never as markup.
 
 // The ABI loaded last (parsed JSON), or null; this page's own, never the
 // invoke page's. Counts the ABI changes, so that the answer of one that a
@@ -139,24 +141,22 @@ async function deploycontract_fun_estimate() {
 }
 
 // One deployment at a time: the button stays disabled until the answer is
-// shown, so a double click deploys once. The password is emptied once the
-// call has used it, whatever the answer.
+// shown, so a double click deploys once.
 async function deploy() {
     await gOneCall('deploycontract_deploy', deploycontract_send);
 }
 
+// The deployment goes through the confirmation, which shows the exact
+// transaction, asks for the password and sends it; nothing is sent on
+// Cancel or when the preview is refused (the confirmation shows why).
 async function deploycontract_send() {
     try {
         if (await deploycontract_abiMissing()) return;
         const abi = deploycontract_abijson;
         const { constructorText, paramText } = deploycontract_callTexts();
-        let text;
-        try {
-            text = await doDeployContract(getCurrentAccount(), pagekit_value('binFile'),
-                pagekit_value('deploycontract_ass'), constructorText, paramText);
-        } finally {
-            gClearSecrets(['deploycontract_ass']);
-        }
+        const text = await sendconfirm_run('doDeployContract',
+            [getCurrentAccount(), pagekit_value('binFile'), constructorText, paramText]);
+        if (text === null) return;
         const answer = await pagekit_signedAnswer(text);
         if (!answer) return;
         await showMsg(34, answer.Msg);

@@ -1,10 +1,12 @@
 // The invoke page: calls any function of a contract through an ABI (a
 // built-in one or a file of the contract folder), with the arguments typed
-// into a form built from the ABI: a view function is read and its outputs
-// shown, any other is sent as a transaction. The shell keeps this page's
-// block while other pages are shown, and runs this script again each time
-// it is shown: what it holds survives that. Names and types of the ABI and
-// node answers reach the page only as text and field values.
+// into a form built from the ABI: a view or pure function is read and its
+// outputs shown, any other is sent as a transaction once the confirmation
+// (common/sendconfirm.js) has shown it and taken the password. The shell
+// keeps this page's block while other pages are shown, and runs this script
+// again each time it is shown: what it holds survives that, as long as the
+// contract stays the same. Names and types of the ABI and node answers
+// reach the page only as text and field values.
 
 // The ABI loaded last (parsed JSON), or null; this page's own, never the
 // deploy page's. The function selector's values are indexes into it.
@@ -44,8 +46,12 @@ function invokecontract_chosen() {
     return entry && typeof entry === 'object' && entry.type === 'function' ? entry : null;
 }
 
+// A function that changes nothing on the chain is read, never sent as a
+// paid transaction: "view" and "pure", and in the older ABI form (no
+// stateMutability) one marked constant, as the native side reads the ABI.
 function invokecontract_isRead(entry) {
-    return entry.stateMutability === 'view';
+    if (entry.stateMutability !== undefined) return entry.stateMutability === 'view' || entry.stateMutability === 'pure';
+    return entry.constant === true && entry.payable !== true;
 }
 
 // The parameter list text: the typed values in form order, "[]" for none.
@@ -161,7 +167,9 @@ function changeFunc() {
     const entry = invokecontract_chosen();
     const read = !entry || invokecontract_isRead(entry);
     invokecontract_show('outTableDiv', Boolean(entry) && read, false);
-    invokecontract_show('assDiv', Boolean(entry) && !read, true);
+    // The block holds only the fee estimate now (the confirmation asks for
+    // the password), which Solana does not offer: no empty box there.
+    invokecontract_show('assDiv', Boolean(entry) && !read && !pagekit_onSolana(), true);
     if (!entry) return;
     const inputs = pagekit_byId('paramterTable');
     invokecontract_params(entry, 'inputs').forEach((param, n) => {
@@ -206,23 +214,23 @@ async function invokecontract_read(entry) {
     if (list.length < fields.length) await showMsg(32);
 }
 
-// The password is emptied once the call has used it, whatever the answer.
+// The typed arguments of the chosen function, emptied: a payment sent once
+// is not left filled in to be sent again.
+function invokecontract_emptyInputs() {
+    for (const field of invokecontract_fields('invokecontract_in')) field.value = '';
+}
+
+// A writing call goes through the confirmation, which shows the exact
+// transaction, asks for the password and sends it; nothing is sent on
+// Cancel or when the preview is refused (the confirmation shows why).
 async function invokecontract_send(entry) {
-    const password = pagekit_value('invokecontract_ass');
-    if (!password) {
-        await showMsg(33);
-        return;
-    }
-    let text;
-    try {
-        text = await doInvokeContract(getCurrentAccount(), pagekit_value('caddress'),
-            pagekit_value('abiFile'), String(entry.name ?? ''), invokecontract_paramText(), password);
-    } finally {
-        gClearSecrets(['invokecontract_ass']);
-    }
-    const answer = pagekit_parse(text);
-    if (answer.Code === 0) await showMsg(34, answer.Msg);
-    else MYDIALOG.ShowDiv(answer.Msg);
+    const text = await sendconfirm_run('doInvokeContract', [getCurrentAccount(), pagekit_value('caddress'),
+        pagekit_value('abiFile'), String(entry.name ?? ''), invokecontract_paramText()]);
+    if (text === null) return;
+    const answer = await pagekit_signedAnswer(text);
+    if (!answer) return;
+    invokecontract_emptyInputs();
+    await showMsg(34, answer.Msg);
 }
 
 // The button stays disabled until the answer is shown, so a double click
@@ -260,12 +268,27 @@ async function invokecontract_fun_estimate() {
 
 // ---- the page ----------------------------------------------------------------------------
 
+// No function chosen: its forms go with it (typed arguments and read
+// outputs), the ABI's functions stay offered.
+function invokecontract_dropFunction() {
+    const select = pagekit_byId('contractFunc');
+    if (select) select.selectedIndex = -1;
+    changeFunc();
+}
+
 // The contract a contract row handed over (changePage's hand-off), if any.
+// The function and arguments on the page were chosen for the contract it
+// showed: for another one they would be one click from being sent to it
+// (a payment's recipient and amount to another token), so they go.
 function invokecontract_takeAddress() {
     const handed = handOffFor('invokecontract');
     if (!handed || handed.address === undefined || handed.address === null) return;
     const field = pagekit_byId('caddress');
-    if (field) field.value = String(handed.address);
+    if (!field) return;
+    const address = String(handed.address);
+    if (field.value === address) return;
+    field.value = address;
+    invokecontract_dropFunction();
 }
 
 async function initPage() {

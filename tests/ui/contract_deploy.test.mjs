@@ -4,9 +4,10 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { DEV, PASS } from '../interop/fixtures.mjs';
+import { cancelConfirm, confirmFailure, confirmShown, confirmWith } from './confirm_steps.mjs';
 import {
     brokenWords, contractFiles, contractFolder, contractSuite, formRows as rowsOf, isShown, MARKUP, parserMessage,
-    receiptOf, requestsOf, selectOptions as options, sentHashShown, sentTransaction, startedWithAccounts,
+    previewsOf, receiptOf, requestsOf, selectOptions as options, sentHashShown, sentTransaction, startedWithAccounts,
 } from './contract_fixture.mjs';
 import {
     assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, waitForDialog,
@@ -46,6 +47,8 @@ async function chooseAbi(page, name) {
 
 const deployRequests = (session) => requestsOf(session, 'doDeployContract');
 
+const nonceOf = async (address) => BigInt(await suite.anvil.rpc('eth_getTransactionCount', [address, 'latest']));
+
 // The contract the deployment the dialog reports made.
 async function deployedBy(session) {
     return (await sentTransaction(session, suite.anvil)).contractAddress;
@@ -53,7 +56,7 @@ async function deployedBy(session) {
 
 const constructorOf = (name) => JSON.stringify([suite.compiled[name].abi.find((e) => e.type === 'constructor')]);
 
-test('deploy page: lists the folder\'s files, deploys with the typed constructor values, once per double click',
+test('deploy page: lists the folder\'s files; a deployment with the typed values is confirmed: Cancel deploys nothing, Confirm deploys what was shown',
     async (t) => {
         const folder = contractFolder(t, { ...contractFiles(suite.compiled, ['TestToken', 'TestNft']), 'notes.txt': 'x' });
         const s = await started(t, folder);
@@ -70,7 +73,7 @@ test('deploy page: lists the folder\'s files, deploys with the typed constructor
         assert.deepEqual(await options(page, 'deploycontractabiFile'), ['', 'TestNft.abi', 'TestToken.abi']);
         assert.equal(await formShown(page), false, 'no ABI chosen: no form');
         const labels = JSON.parse(await host.call('doGetRes', 'deploycontract'));
-        for (const id of ['deploycontract_file', 'deploycontractabi_file', 'deploycontract_acc', 'deploycontract_fee',
+        for (const id of ['deploycontract_file', 'deploycontractabi_file', 'deploycontract_fee',
             'deploycontract_estimate', 'deploycontract_inputparameter', 'deploycontract_parameter',
             'deploycontract_inputvalue', 'deploycontract_inputtype']) {
             assert.equal(await page.locator(`#${id}`).textContent(), labels[id], id);
@@ -94,27 +97,42 @@ test('deploy page: lists the folder\'s files, deploys with the typed constructor
             return fee.scrollWidth <= fee.clientWidth && fee.title === fee.value;
         }), 'the fee is shown whole');
 
-        // A double click deploys once, with the typed value.
-        const nonce = BigInt(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']));
-        await page.locator('#deploycontract_ass').fill(PASS);
+        // A double click previews once; Cancel deploys nothing.
+        const nonce = await nonceOf(DEV[0].address);
+        assert.equal(await page.locator('#page_deploycontract input[type="password"]').count(), 0,
+            'the password is asked by the confirmation');
         await page.locator('#deploycontract_deploy').dblclick();
-        const token = await deployedBy(s);
-        assert.deepEqual(deployRequests(s),
-            [[DEV[0].address, 'TestToken.bin', PASS, constructorOf('TestToken'), '["1500000"]']]);
-        assert.equal(BigInt(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest'])), nonce + 1n);
+        await cancelConfirm(page);
+        await callsSettled(page);
+        const previewed = [DEV[0].address, 'TestToken.bin', constructorOf('TestToken'), '["1500000"]'];
+        assert.deepEqual(previewsOf(s, 'doDeployContract'), [previewed]);
+        assert.ok(!s.calls.includes('doSendPreviewed') && !s.calls.includes('doDeployContract'), `calls: ${s.calls}`);
+        assert.equal(await nonceOf(DEV[0].address), nonce);
+        assert.equal(await page.locator('#MyDiv').isVisible(), false);
+
+        // A wrong password keeps the confirmation and sends nothing.
+        await page.locator('#deploycontract_deploy').click();
+        const { byId } = await confirmShown(page);
+        assert.equal(byId.to, 'A new contract (deployment)');
+        await confirmWith(page, 'wrong');
+        assert.match(await confirmFailure(page), /could not decrypt key with given password/);
+        assert.equal(await nonceOf(DEV[0].address), nonce);
+
+        // Confirm deploys the shown creation, with the typed value.
+        await confirmWith(page, PASS);
+        const receipt = await sentTransaction(s, suite.anvil);
+        const token = receipt.contractAddress;
+        const tx = await suite.anvil.rpc('eth_getTransactionByHash', [receipt.transactionHash]);
+        assert.equal(tx.to, null);
+        assert.deepEqual([tx.nonce, tx.gas, tx.maxFeePerGas].map((n) => BigInt(n).toString()),
+            [byId.nonce, byId.gas, byId.maxfeepergas.split(' ')[0]]);
+        assert.deepEqual(previewsOf(s, 'doDeployContract'), [previewed, previewed]);
+        assert.deepEqual(deployRequests(s), []);
+        assert.equal(await nonceOf(DEV[0].address), nonce + 1n);
         assert.equal(await suite.anvil.rpc('eth_getCode', [token, 'latest']), `0x${suite.compiled.TestToken.runtime}`);
         assert.equal(await host.call('doReadContract', DEV[0].address, token, 'TestToken.abi', 'totalSupply', '[]'),
             JSON.stringify({ Code: 0, Msg: '["1500000"]' }));
-        assert.equal(await page.locator('#deploycontract_ass').inputValue(), '', 'the password is emptied once used');
         assert.equal(await page.locator('#deploycontract_value0').inputValue(), '1500000');
-        await closeDialog(page);
-
-        // A wrong password: the reason, nothing sent, the password emptied.
-        await page.locator('#deploycontract_ass').fill('wrong');
-        await page.locator('#deploycontract_deploy').click();
-        await waitForDialog(page, 'could not decrypt key with given password');
-        assert.equal(BigInt(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest'])), nonce + 1n);
-        assert.equal(await page.locator('#deploycontract_ass').inputValue(), '');
         await assertNoPageErrors(s);
     });
 
@@ -134,8 +152,8 @@ test('deploy page: a constructor without inputs hides the form and deploys witho
     assert.equal(await page.evaluate(() => document.getElementById('deploycontract_parameter_div').style.height), '0px');
 
     await page.locator('#binFile').selectOption('TestNft.bin');
-    await page.locator('#deploycontract_ass').fill(PASS);
     await page.locator('#deploycontract_deploy').click();
+    await confirmWith(page, PASS);
     const nft = await deployedBy(s);
     assert.equal(await suite.anvil.rpc('eth_getCode', [nft, 'latest']), `0x${suite.compiled.TestNft.runtime}`);
     await closeDialog(page);
@@ -143,10 +161,9 @@ test('deploy page: a constructor without inputs hides the form and deploys witho
     // No ABI at all: the page asks for one and sends nothing.
     await chooseAbi(page, '');
     assert.equal(await formShown(page), false);
-    await page.locator('#deploycontract_ass').fill(PASS);
     await page.locator('#deploycontract_deploy').click();
     await waitForDialog(page, 'Choose the contract\'s ABI file first: the deployment needs its constructor');
-    assert.deepEqual(deployRequests(s), [[DEV[0].address, 'TestNft.bin', PASS, constructorOf('TestNft'), '']]);
+    assert.deepEqual(previewsOf(s, 'doDeployContract'), [[DEV[0].address, 'TestNft.bin', constructorOf('TestNft'), '']]);
     await assertNoPageErrors(s);
 });
 
@@ -257,14 +274,12 @@ test('deploy page: without an ABI the page asks for one before any call, in each
         const needAbi = (await deployLabels(host)).deploycontract_needabi;
         await openDeployListed(page);
         await page.locator('#binFile').selectOption('TestToken.bin');
-        await page.locator('#deploycontract_ass').fill(PASS);
         for (const button of ['deploycontract_deploy', 'deploycontract_estimate']) {
             await page.locator(`#${button}`).click();
             await waitForDialog(page, needAbi);
             await closeDialog(page);
         }
-        assert.ok(!s.calls.includes('doDeployContract') && !s.calls.includes('doDeployEstimate'), `calls: ${s.calls}`);
-        assert.equal(await page.locator('#deploycontract_ass').inputValue(), PASS, 'nothing used the password');
+        assert.ok(!s.calls.includes('doPreviewSend') && !s.calls.includes('doDeployEstimate'), `calls: ${s.calls}`);
         shown.add(needAbi);
         await assertNoPageErrors(s);
     }
@@ -288,8 +303,8 @@ test('deploy page: the sent dialog shows the contract address from the receipt, 
             await suite.anvil.rpc('evm_setAutomine', [true]);
             await suite.anvil.rpc('evm_mine');
         });
-        await page.locator('#deploycontract_ass').fill(PASS);
         await page.locator('#deploycontract_deploy').click();
+        await confirmWith(page, PASS);
         const hash = await sentHashShown(s);
         await statusShows(page, labels.deploycontract_waitaddress);
         assert.equal(await page.locator('#deploycontract_address').count(), 0, 'no address before the receipt');
@@ -344,8 +359,8 @@ test('deploy page: no address is offered that the receipt of that transaction do
     await openDeployListed(page);
     await page.locator('#binFile').selectOption('TestNft.bin');
     await chooseAbi(page, 'TestNft.abi');
-    await page.locator('#deploycontract_ass').fill(PASS);
     await page.locator('#deploycontract_deploy').click();
+    await confirmWith(page, PASS);
     const hash = await sentHashShown(s);
     await statusShows(page, labels.deploycontract_noaddress);
     assert.ok((await receiptOf(suite.anvil, hash)).contractAddress, 'the node did create one');
@@ -359,8 +374,8 @@ test('deploy page: no address is offered that the receipt of that transaction do
         await suite.anvil.rpc('evm_mine');
     });
     await page.evaluate(() => { deploycontract_RECEIPT_WAIT_MS = 0; });
-    await page.locator('#deploycontract_ass').fill(PASS);
     await page.locator('#deploycontract_deploy').click();
+    await confirmWith(page, PASS);
     await sentHashShown(s);
     await statusShows(page, labels.deploycontract_noaddress);
     assert.equal(await page.locator('#deploycontract_address').count(), 0);

@@ -25,8 +25,24 @@ const markupTokenSource = tokenSource
     .replace('contract TestToken', 'contract MarkupToken')
     .replace('"Test Token"', JSON.stringify(MARKUP));
 
+// A symbol that is markup and holds a right-to-left override: shown as
+// text, with the control written as a visible mark.
+export const HOSTILE_SYMBOL = `${MARKUP}\u202Egnp.exe`;
+
+// A Solidity string literal of `text`: quotes escaped, and characters past
+// ASCII as \u escapes (a plain literal holds ASCII only).
+const solidityString = (text) => JSON.stringify(text)
+    .replace(/[\u0080-\uffff]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
+
+// A token like TestToken whose name and symbol are hostile text.
+const hostileTokenSource = tokenSource
+    .replace('contract TestToken', 'contract HostileToken')
+    .replace('"Test Token"', solidityString(MARKUP))
+    .replace('"TTK"', solidityString(HOSTILE_SYMBOL));
+
 // What the forms of the invoke page must carry to the chain: a bool and an
-// array, a function without inputs, a view with two outputs, overloads.
+// array, a function without inputs, a view with two outputs, overloads, a
+// pure function.
 const probeSource = `// SPDX-License-Identifier: MIT
 pragma solidity ^0.8.0;
 
@@ -52,7 +68,10 @@ contract Probe {
         return (7, 8);
     }
 
-    // view, not pure: the page reads only functions declared view.
+    function twice(uint256 a) external pure returns (uint256) {
+        return a * 2;
+    }
+
     function pick(uint256 a) external view returns (uint256) {
         return a;
     }
@@ -63,7 +82,7 @@ contract Probe {
 }
 `;
 
-// {name: {abi, bin, runtime}} of TestToken, TestNft, MarkupToken and Probe.
+// {name: {abi, bin, runtime}} of TestToken, TestNft, MarkupToken, HostileToken and Probe.
 // The compiler's answer is kept in the build's test cache (when the test
 // names one) under the hash of the sources, the compile script and the
 // peers' locked package versions: the contract test files compile once
@@ -73,6 +92,7 @@ export function compileContracts() {
         'TestToken.sol': tokenSource,
         'TestNft.sol': readFileSync(path.join(FIXTURES, 'TestNft.sol'), 'utf8'),
         'MarkupToken.sol': markupTokenSource,
+        'HostileToken.sol': hostileTokenSource,
         'Probe.sol': probeSource,
     };
     const script = path.join(SOURCE_DIR, 'tests/peers/scripts/compile-solidity.mjs');
@@ -270,3 +290,9 @@ export const brokenWords = (page, scope) => page.evaluate((selector) => {
     }
     return broken;
 }, scope);
+
+// The argument lists of the page's previews of `name` (the send's
+// arguments without the password).
+export function previewsOf(session, name) {
+    return requestsOf(session, 'doPreviewSend').filter((args) => args[0] === name).map((args) => JSON.parse(args[1]));
+}

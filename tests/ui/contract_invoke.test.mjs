@@ -7,9 +7,11 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import { DEV, PASS } from '../interop/fixtures.mjs';
+import { cancelConfirm, confirmShown, confirmWith, ungrouped } from './confirm_steps.mjs';
 import {
-    brokenWords, chooseFunction, contractFiles, contractFolder, contractSuite, deployDirect, formRows, isShown as shown, MARKUP,
-    parserMessage, requestsOf, selectOptions as options, sentTransaction, startedWithAccounts, uintArgument,
+    brokenWords, chooseFunction, contractFiles, contractFolder, contractSuite, deployDirect, formRows, HOSTILE_SYMBOL,
+    isShown as shown, MARKUP, parserMessage, previewsOf, requestsOf, selectOptions as options, sentTransaction,
+    startedWithAccounts, uintArgument,
 } from './contract_fixture.mjs';
 import {
     assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, rowAction, SOURCE_DIR, waitForDialog,
@@ -30,16 +32,16 @@ const PAIR_ABI = [
 ];
 
 // The contract folder of these tests, the TestToken (1.5 tokens of 6
-// decimals, all the deployer's) and the Probe on the chain, and the main page
+// decimals unless `supply` says otherwise, all the deployer's) and the Probe on the chain, and the main page
 // with the first development account selected.
-async function started(t, { prepare, files = {} } = {}) {
+async function started(t, { prepare, files = {}, supply = 1500000 } = {}) {
     const { compiled, anvil } = suite;
     const folder = contractFolder(t, {
         ...contractFiles(compiled, ['TestToken', 'Probe']),
         'Pair.abi': JSON.stringify(PAIR_ABI),
         ...files,
     });
-    const token = await deployDirect(anvil, compiled.TestToken.bin, uintArgument(1500000));
+    const token = await deployDirect(anvil, compiled.TestToken.bin, uintArgument(supply));
     const probe = await deployDirect(anvil, compiled.Probe.bin);
     const session = await startedWithAccounts(suite, t, {
         settings: { contractDir: folder },
@@ -66,6 +68,13 @@ async function chooseAbi(page, name) {
 async function fillInputs(page, values) {
     for (const [i, value] of values.entries()) await page.locator(`#invokecontract_in${i}`).fill(value);
 }
+
+// The contract's own name of the chosen function, and its input form's names.
+const chosenFunction = (page) => page.evaluate(() => {
+    const select = document.getElementById('contractFunc');
+    return select.selectedIndex < 0 ? '' : select.options[select.selectedIndex].text;
+});
+const inputNames = async (page) => (await formRows(page, 'paramterTable')).map((row) => row[0]);
 
 const outputs = (page) => page.evaluate(() => Array.from(document.querySelectorAll('#outTable input'), (f) => f.value));
 
@@ -181,132 +190,280 @@ function referenceCall(signature, args) {
     return JSON.parse(out)[0].data;
 }
 
-test('invoke page: a writing function asks for the password, sends once, and carries a bool and an array',
+// The rows of the shown confirmation, {label: value}, and its values by id.
+async function confirmation(page) {
+    const shownNow = await confirmShown(page);
+    return { rows: Object.fromEntries(shownNow.rows), byId: shownNow.byId };
+}
+
+const nonceOf = async (address) => BigInt(await suite.anvil.rpc('eth_getTransactionCount', [address, 'latest']));
+
+test('invoke page: a payment is confirmed before it is sent; Cancel sends nothing, Confirm sends what was shown',
     async (t) => {
-        const s = await started(t);
-        const { page, host, token, probe } = s;
+        const s = await started(t, { supply: 10000000 });
+        const { page, host, token } = s;
         await openInvoke(page);
         await page.locator('#caddress').fill(token);
         await chooseAbi(page, 'ERC20');
         await chooseFunction(page, 'transfer');
         assert.equal(await page.locator('#invokecontract_invoke').textContent(), 'Invoke');
-        assert.equal(await shown(page, 'assDiv'), true);
         assert.equal(await shown(page, 'outTableDiv'), false);
-        assert.equal(await page.locator('#invokecontract_acc').textContent(), 'Password');
-        await fillInputs(page, [DEV[1].address, '0.5']);
+        assert.equal(await page.locator('#page_invokecontract input[type="password"]').count(), 0,
+            'the password is asked by the confirmation');
+        await fillInputs(page, [DEV[1].address, '2.5']);
+        const nonce = await nonceOf(DEV[0].address);
 
-        // No password: code 33, nothing sent.
-        await page.locator('#invokecontract_invoke').click();
-        await waitForDialog(page, await s.msg(33));
-        assert.deepEqual(requestsOf(s, 'doInvokeContract'), []);
-        await closeDialog(page);
-
-        // A double click sends once: half a token in base units.
-        const nonce = BigInt(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']));
-        await page.locator('#invokecontract_ass').fill(PASS);
+        // A double click previews once; Cancel sends nothing and keeps the form.
         await page.locator('#invokecontract_invoke').dblclick();
-        await sentHash(s);
-        assert.deepEqual(requestsOf(s, 'doInvokeContract'),
-            [[DEV[0].address, token, 'ERC20', 'transfer', JSON.stringify([DEV[1].address, '0.5']), PASS]]);
-        assert.equal(BigInt(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest'])), nonce + 1n);
-        assert.deepEqual(await read(host, token, 'TestToken.abi', 'balanceOf', [DEV[1].address]), ['500000']);
-        assert.equal(await page.locator('#invokecontract_ass').inputValue(), '', 'the password is emptied once used');
-        await closeDialog(page);
+        await cancelConfirm(page);
+        await callsSettled(page);
+        const previewed = [DEV[0].address, token, 'ERC20', 'transfer', JSON.stringify([DEV[1].address, '2.5'])];
+        assert.deepEqual(previewsOf(s, 'doInvokeContract'), [previewed]);
+        assert.ok(!s.calls.includes('doSendPreviewed') && !s.calls.includes('doInvokeContract'), `calls: ${s.calls}`);
+        assert.equal(await nonceOf(DEV[0].address), nonce);
+        assert.equal(await page.locator('#MyDiv').isVisible(), false);
+        assert.deepEqual((await formRows(page, 'paramterTable')).map((row) => row[1]), [DEV[1].address, '2.5']);
 
-        // A bool and an array, each typed in its text form, reach the chain as such.
-        await page.locator('#caddress').fill(probe);
-        await chooseAbi(page, 'Probe.abi');
-        await chooseFunction(page, 'setAll');
-        assert.deepEqual(await formRows(page, 'paramterTable'),
-            [['f', '', 'bool', 'true / false'], ['list', '', 'address[]', '["0x…","0x…"]']]);
-        const list = JSON.stringify([DEV[0].address, DEV[1].address]);
-        await fillInputs(page, ['true', list]);
-        await page.locator('#invokecontract_ass').fill(PASS);
+        // 2.5 tokens of 6 decimals: 2500000 base units, the decimals named.
         await page.locator('#invokecontract_invoke').click();
-        const hash = await sentHash(s);
-        const tx = await suite.anvil.rpc('eth_getTransactionByHash', [hash]);
-        assert.equal(tx.to, probe.toLowerCase());
-        assert.equal(tx.input, referenceCall('setAll(bool,address[])', ['true', [DEV[0].address, DEV[1].address]]));
-        await closeDialog(page);
+        const { rows, byId } = await confirmation(page);
+        assert.equal(rows.Decimals, '6');
+        assert.equal(rows['Token amount'], '2.5 TTK (2500000 base units)');
+        assert.equal(rows.Function, 'transfer(address,uint256)');
+        assert.equal(rows.Arguments, `${DEV[1].address}\n2500000`);
+        const shownTx = {
+            to: ungrouped(byId.to).toLowerCase(),
+            nonce: byId.nonce,
+            gas: byId.gas,
+            maxFeePerGas: byId.maxfeepergas.split(' ')[0],
+            tip: byId.tip.split(' ')[0],
+            value: byId.value.split(' ')[0],
+            chainId: rows['Chain ID'],
+        };
 
-        // Read back on the page: a view function with two outputs.
-        await chooseFunction(page, 'state');
-        assert.deepEqual(await formRows(page, 'outTable'), [['f', '', 'bool', ''], ['list', '', 'address[]', '']]);
-        await page.locator('#invokecontract_invoke').click();
-        await page.waitForFunction(() => !!document.getElementById('invokecontract_out1')?.value);
-        assert.deepEqual(await outputs(page), ['true', list]);
-
-        // A writing function without inputs: sent with "[]", its fee estimated first.
-        await chooseFunction(page, 'bump');
-        assert.deepEqual(await formRows(page, 'paramterTable'), []);
-        await page.locator('#invokecontract_estimate').click();
-        await page.waitForFunction(() => !!document.getElementById('invokecontract_input_fee')?.value);
-        const bump = suite.compiled.Probe.abi.find((e) => e.name === 'bump');
-        assert.equal(await page.locator('#invokecontract_input_fee').inputValue(),
-            JSON.parse(await host.call('doInvokeEstimate', DEV[0].address, probe, JSON.stringify([bump]), '[]')).Msg);
-        assert.ok(await page.evaluate(() => {
-            const fee = document.getElementById('invokecontract_input_fee');
-            return fee.scrollWidth <= fee.clientWidth && fee.title === fee.value;
-        }), 'the fee is shown whole');
-        await page.locator('#invokecontract_ass').fill(PASS);
-        await page.locator('#invokecontract_invoke').click();
-        await sentHash(s);
-        assert.deepEqual(requestsOf(s, 'doInvokeContract').at(-1), [DEV[0].address, probe, 'Probe.abi', 'bump', '[]', PASS]);
-        assert.deepEqual(await read(host, probe, 'Probe.abi', 'bumps', []), ['1']);
-        await closeDialog(page);
-
-        // A value of the wrong form comes back from the native side; nothing is sent.
-        await chooseFunction(page, 'setAll');
-        await fillInputs(page, ['yes', list]);
-        await page.locator('#invokecontract_ass').fill(PASS);
-        const before = await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']);
-        await page.locator('#invokecontract_invoke').click();
-        await dialogStartingWith(page, `${await s.msg(24)}:`);
-        assert.equal(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']), before);
-        assert.equal(await page.locator('#invokecontract_ass').inputValue(), '');
+        // Confirm: the transaction on the chain is the one shown, sent once.
+        await confirmWith(page, PASS);
+        const tx = await suite.anvil.rpc('eth_getTransactionByHash', [await sentHash(s)]);
+        assert.deepEqual(shownTx, {
+            to: token.toLowerCase(),
+            nonce: BigInt(tx.nonce).toString(),
+            gas: BigInt(tx.gas).toString(),
+            maxFeePerGas: BigInt(tx.maxFeePerGas).toString(),
+            tip: BigInt(tx.maxPriorityFeePerGas).toString(),
+            value: '0',
+            chainId: BigInt(tx.chainId).toString(),
+        });
+        assert.equal(tx.to, token.toLowerCase());
+        assert.equal(BigInt(tx.nonce), nonce);
+        assert.equal(tx.input, referenceCall('transfer(address,uint256)', [DEV[1].address, '2500000']));
+        assert.equal(requestsOf(s, 'doSendPreviewed').length, 1);
+        assert.ok(!s.calls.includes('doInvokeContract'));
+        assert.equal(await nonceOf(DEV[0].address), nonce + 1n);
+        assert.deepEqual(await read(host, token, 'TestToken.abi', 'balanceOf', [DEV[1].address]), ['2500000']);
+        // The payment is not left filled in to be sent again.
+        assert.deepEqual((await formRows(page, 'paramterTable')).map((row) => row[1]), ['', '']);
         await assertNoPageErrors(s);
     });
 
-test('invoke page: a contract row fills the address; the Tools menu re-shows the kept page with the row\'s address',
+test('invoke page: a token\'s markup and direction controls reach the confirmation as text', async (t) => {
+    const s = await started(t);
+    const { page } = s;
+    const hostile = await deployDirect(suite.anvil, suite.compiled.HostileToken.bin, uintArgument(2000000));
+    await openInvoke(page);
+    await page.locator('#caddress').fill(hostile);
+    await chooseAbi(page, 'ERC20');
+    await chooseFunction(page, 'transfer');
+    await fillInputs(page, [DEV[1].address, '1']);
+    await page.locator('#invokecontract_invoke').click();
+    const { rows } = await confirmation(page);
+    const visible = await page.evaluate((text) => gVisibleText(text), HOSTILE_SYMBOL);
+    assert.ok(visible.includes('[U+202E]'), visible);
+    assert.equal(rows.Token.split('\n')[0], visible);
+    assert.equal(rows['Token amount'], `1 ${visible} (1000000 base units)`);
+    assert.equal(await page.locator('#sendconfirm_box img').count(), 0);
+    assert.ok(!(await page.locator('#sendconfirm_table').textContent()).includes('\u202E'));
+    await cancelConfirm(page);
+    await assertNoPageErrors(s);
+});
+
+test('invoke page: a call with a bool and an array, and one without inputs, are sent as confirmed', async (t) => {
+    const s = await started(t);
+    const { page, host, probe } = s;
+    await openInvoke(page);
+    await page.locator('#caddress').fill(probe);
+    await chooseAbi(page, 'Probe.abi');
+    await chooseFunction(page, 'setAll');
+    assert.deepEqual(await formRows(page, 'paramterTable'),
+        [['f', '', 'bool', 'true / false'], ['list', '', 'address[]', '["0x…","0x…"]']]);
+    const list = JSON.stringify([DEV[0].address, DEV[1].address]);
+    await fillInputs(page, ['true', list]);
+    await page.locator('#invokecontract_invoke').click();
+    await confirmWith(page, PASS);
+    const hash = await sentHash(s);
+    const tx = await suite.anvil.rpc('eth_getTransactionByHash', [hash]);
+    assert.equal(tx.to, probe.toLowerCase());
+    assert.equal(tx.input, referenceCall('setAll(bool,address[])', ['true', [DEV[0].address, DEV[1].address]]));
+    await closeDialog(page);
+
+    // Read back on the page: a view function with two outputs.
+    await chooseFunction(page, 'state');
+    assert.deepEqual(await formRows(page, 'outTable'), [['f', '', 'bool', ''], ['list', '', 'address[]', '']]);
+    await page.locator('#invokecontract_invoke').click();
+    await page.waitForFunction(() => !!document.getElementById('invokecontract_out1')?.value);
+    assert.deepEqual(await outputs(page), ['true', list]);
+
+    // A writing function without inputs: its fee estimated, then sent with "[]".
+    await chooseFunction(page, 'bump');
+    assert.deepEqual(await formRows(page, 'paramterTable'), []);
+    assert.equal(await shown(page, 'assDiv'), true);
+    await page.locator('#invokecontract_estimate').click();
+    await page.waitForFunction(() => !!document.getElementById('invokecontract_input_fee')?.value);
+    const bump = suite.compiled.Probe.abi.find((e) => e.name === 'bump');
+    assert.equal(await page.locator('#invokecontract_input_fee').inputValue(),
+        JSON.parse(await host.call('doInvokeEstimate', DEV[0].address, probe, JSON.stringify([bump]), '[]')).Msg);
+    assert.ok(await page.evaluate(() => {
+        const fee = document.getElementById('invokecontract_input_fee');
+        return fee.scrollWidth <= fee.clientWidth && fee.title === fee.value;
+    }), 'the fee is shown whole');
+    await page.locator('#invokecontract_invoke').click();
+    await confirmWith(page, PASS);
+    await sentHash(s);
+    assert.deepEqual(previewsOf(s, 'doInvokeContract').at(-1), [DEV[0].address, probe, 'Probe.abi', 'bump', '[]']);
+    assert.deepEqual(await read(host, probe, 'Probe.abi', 'bumps', []), ['1']);
+    await closeDialog(page);
+
+    // A value of the wrong form is refused by the preview: no confirmation, nothing sent.
+    await chooseFunction(page, 'setAll');
+    await fillInputs(page, ['yes', list]);
+    const before = await nonceOf(DEV[0].address);
+    await page.locator('#invokecontract_invoke').click();
+    await dialogStartingWith(page, `${await s.msg(24)}:`);
+    assert.equal(await page.locator('#sendconfirm_box').isVisible(), false);
+    assert.equal(await nonceOf(DEV[0].address), before);
+    await assertNoPageErrors(s);
+});
+
+// Opens the invoke page from the Contract Asset row of `address`.
+async function invokeFromRow(page, address) {
+    await page.locator('#contractasset').click();
+    await page.waitForFunction((wanted) => getCurrentPage() === 'contractasset'
+        && Array.from(document.querySelectorAll('#assetTable input[id^="address"]')).some((f) => f.value === wanted),
+    address);
+    const n = await page.evaluate((wanted) => Array.from(document.querySelectorAll('#assetTable input[id^="address"]'))
+        .find((f) => f.value === wanted).id.slice('address'.length), address);
+    await rowAction(page, `contractasset_button${n}`, 'Inovke', { entries: ['Inovke', 'Delete'] });
+    await page.waitForFunction((wanted) => getCurrentPage() === 'invokecontract'
+        && document.getElementById('caddress').value === wanted, address);
+    await callsSettled(page);
+}
+
+test('invoke page: kept with its function and arguments for the same contract, emptied for another one',
     async (t) => {
+        let other;
         const s = await started(t, {
             async prepare(host, { token }) {
-                const request = { type: 'ERC20', address: token, name: 'TTK', from: DEV[0].address };
-                assert.equal(JSON.parse(await host.call('doImportContract', JSON.stringify(request))).Code, 0);
+                other = await deployDirect(suite.anvil, suite.compiled.TestToken.bin, uintArgument(1000000));
+                for (const [address, name] of [[token, 'TTK'], [other, 'OTK']]) {
+                    const request = { type: 'ERC20', address, name, from: DEV[0].address };
+                    assert.equal(JSON.parse(await host.call('doImportContract', JSON.stringify(request))).Code, 0);
+                }
             },
         });
         const { page, token } = s;
+        const balances = async () => [await read(s.host, token, 'ERC20', 'balanceOf', [DEV[1].address]),
+            await read(s.host, other, 'ERC20', 'balanceOf', [DEV[1].address])];
+        const before = await balances();
 
-        // Opened from the menu first: nothing handed over, an empty address.
-        await openInvoke(page);
-        assert.equal(await page.locator('#caddress').inputValue(), '');
+        // A payment typed for the first token, not sent.
+        await invokeFromRow(page, token);
         await page.evaluate(() => { document.getElementById('page_invokecontract').dataset.kept = 'yes'; });
         await chooseAbi(page, 'ERC20');
-        await chooseFunction(page, 'balanceOf');
+        await chooseFunction(page, 'transfer');
+        await fillInputs(page, [DEV[1].address, '0.5']);
 
-        // From the contract row: the kept page shows the row's address.
-        await page.locator('#contractasset').click();
-        await page.waitForFunction(() => document.getElementById('address0')?.value !== undefined);
-        await rowAction(page, 'contractasset_button0', 'Inovke', { entries: ['Inovke', 'Delete'] });
-        await page.waitForFunction((address) => getCurrentPage() === 'invokecontract'
-            && document.getElementById('caddress').value === address, token);
-
-        // A typed address is replaced when the page is shown again from the menu.
-        await page.locator('#caddress').fill(DEV[1].address);
+        // The same contract again, from the menu: the kept page as it was.
         await page.locator('#qianbao').click();
         await page.waitForFunction(() => getCurrentPage() === 'qianbao');
         await openInvoke(page);
-        assert.equal(await page.locator('#caddress').inputValue(), token);
         assert.equal(await page.evaluate(() => document.getElementById('page_invokecontract').dataset.kept), 'yes');
-        assert.equal(await page.locator('#abiFile').inputValue(), 'ERC20');
-        assert.equal(await page.locator('#contractFunc').locator('option:checked').textContent(), 'balanceOf');
+        assert.equal(await page.locator('#caddress').inputValue(), token);
+        assert.equal(await chosenFunction(page), 'transfer');
+        assert.deepEqual((await formRows(page, 'paramterTable')).map((row) => row[1]), [DEV[1].address, '0.5']);
 
-        // The kept page still works: the kept ABI and form query the token.
+        // Another token's row: its address, and nothing of the payment left to send to it.
+        await invokeFromRow(page, other);
+        assert.equal(await page.evaluate(() => document.getElementById('page_invokecontract').dataset.kept), 'yes');
+        assert.equal(await page.locator('#abiFile').inputValue(), 'ERC20', 'the ABI stays chosen');
+        assert.equal(await chosenFunction(page), '');
+        assert.deepEqual(await formRows(page, 'paramterTable'), []);
+        assert.equal(await shown(page, 'assDiv'), false);
+        assert.equal(await page.locator('#invokecontract_invoke').textContent(), 'Query');
+        await page.locator('#invokecontract_invoke').click();
+        await waitForDialog(page, await s.msg(31));
+        await closeDialog(page);
+        assert.ok(!s.calls.includes('doInvokeContract') && !s.calls.includes('doPreviewSend'), `calls: ${s.calls}`);
+        assert.deepEqual(await balances(), before);
+
+        // The page works for the new contract: its own balance read.
+        await chooseFunction(page, 'balanceOf');
         await fillInputs(page, [DEV[0].address]);
         await page.locator('#invokecontract_invoke').click();
-        await page.waitForFunction(() => document.getElementById('invokecontract_out0')?.value === '1.5');
+        await page.waitForFunction(() => document.getElementById('invokecontract_out0')?.value === '1');
+
+        // A typed address is replaced by the handed one when the page is
+        // shown again from the menu: another contract, so the function goes.
+        await page.locator('#caddress').fill(token);
+        await page.locator('#qianbao').click();
+        await page.waitForFunction(() => getCurrentPage() === 'qianbao');
+        await openInvoke(page);
+        assert.equal(await page.locator('#caddress').inputValue(), other);
+        assert.equal(await chosenFunction(page), '');
+        assert.deepEqual(await formRows(page, 'outTable'), []);
         await assertNoPageErrors(s);
     });
+
+// Functions that change nothing are read, whatever form the ABI gives that
+// in; a function of the older form without "constant" is still sent.
+const MUTABILITY_CASES = [
+    { what: 'pure', abi: 'Probe.abi', func: 'twice', inputs: ['21'], outputs: ['42'] },
+    { what: 'constant, older ABI form', abi: 'Legacy.abi', func: 'pair', inputs: [], outputs: ['7', '8'] },
+    { what: 'not constant, older ABI form', abi: 'Legacy.abi', func: 'bump', write: true },
+];
+
+const LEGACY_ABI = [
+    {
+        type: 'function', name: 'pair', constant: true, inputs: [],
+        outputs: [{ name: 'first', type: 'uint256' }, { name: 'second', type: 'uint256' }],
+    },
+    { type: 'function', name: 'bump', constant: false, inputs: [], outputs: [] },
+];
+
+test('invoke page: view, pure and constant functions are read and their outputs shown, never sent', async (t) => {
+    const s = await started(t, { files: { 'Legacy.abi': JSON.stringify(LEGACY_ABI) } });
+    const { page, probe } = s;
+    await openInvoke(page);
+    await page.locator('#caddress').fill(probe);
+    const nonce = await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']);
+    for (const c of MUTABILITY_CASES) {
+        await chooseAbi(page, c.abi);
+        await chooseFunction(page, c.func);
+        assert.equal(await page.locator('#invokecontract_invoke').textContent(), c.write ? 'Invoke' : 'Query', c.what);
+        assert.equal(await shown(page, 'outTableDiv'), !c.write, c.what);
+        assert.equal(await shown(page, 'assDiv'), Boolean(c.write), c.what);
+        if (c.write) continue;
+        s.requests.length = 0;
+        await fillInputs(page, c.inputs);
+        await page.locator('#invokecontract_invoke').click();
+        await page.waitForFunction((count) => document.querySelectorAll('#outTable input').length === count
+            && Array.from(document.querySelectorAll('#outTable input')).every((f) => f.value !== ''), c.outputs.length);
+        assert.deepEqual(await outputs(page), c.outputs, c.what);
+        assert.deepEqual(requestsOf(s, 'doReadContract'),
+            [[DEV[0].address, probe, c.abi, c.func, JSON.stringify(c.inputs)]], c.what);
+        assert.ok(!s.calls.includes('doInvokeContract') && !s.calls.includes('doPreviewSend'), `${c.what}: ${s.calls}`);
+    }
+    assert.equal(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']), nonce, 'nothing sent');
+    await assertNoPageErrors(s);
+});
 
 test('invoke page: ABI names and types are text; an ABI that is not JSON shows why and empties the forms',
     async (t) => {
@@ -350,12 +507,6 @@ test('invoke page: ABI names and types are text; an ABI that is not JSON shows w
         await assertNoPageErrors(s);
     });
 
-// The contract's own name of the chosen function, and its input form's names.
-const chosenFunction = (page) => page.evaluate(() => {
-    const select = document.getElementById('contractFunc');
-    return select.selectedIndex < 0 ? '' : select.options[select.selectedIndex].text;
-});
-const inputNames = async (page) => (await formRows(page, 'paramterTable')).map((row) => row[0]);
 
 test('invoke page: ABI files in name order; Load lists them again and keeps the chosen ABI and function',
     async (t) => {

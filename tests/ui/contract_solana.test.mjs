@@ -10,8 +10,6 @@ import {
     assertNoPageErrors, callsSettled, closeDialog, launchBrowser, startedPage, waitForDialog,
 } from './harness.mjs';
 
-const PASS = 'sol-pass-123';
-
 let browser;
 
 before(async () => {
@@ -63,10 +61,9 @@ test('on Solana the deploy page says "not support" on opening and on deploying; 
         // (no ABI asked for first: there is nothing to deploy here at all).
         assert.equal(await page.locator('#deploycontract_estimate').isVisible(), false);
         assert.equal(await page.locator('#deploycontract_input_fee').isVisible(), false);
-        await page.locator('#deploycontract_ass').fill(PASS);
         await page.locator('#deploycontract_deploy').click();
         await waitForDialog(page, notSupport);
-        assert.equal(await page.locator('#deploycontract_ass').inputValue(), '');
+        assert.equal(await page.locator('#sendconfirm_box').isVisible(), false, 'nothing to confirm');
         await assertNoPageErrors(s);
 
         // No folder: the failure of the ABI list comes last and stays.
@@ -77,7 +74,7 @@ test('on Solana the deploy page says "not support" on opening and on deploying; 
         await assertNoPageErrors(unset);
     });
 
-test('on Solana the invoke page offers "SPL" and the folder\'s files; its writing functions ask for the password',
+test('on Solana the invoke page offers "SPL" and the folder\'s files; no fee estimate, no password field',
     async (t) => {
         const folder = contractFolder(t, { 'Local.abi': JSON.stringify(LOCAL_ABI) });
         const s = await onSolana(t, folder);
@@ -96,7 +93,7 @@ test('on Solana the invoke page offers "SPL" and the folder\'s files; its writin
         for (const [index, name] of names.entries()) {
             await page.locator('#contractFunc').selectOption({ index });
             const entry = spl.find((e) => e.name === name);
-            assert.equal(await shown(page, 'assDiv'), writing.includes(name), name);
+            assert.equal(await shown(page, 'assDiv'), false, name);
             assert.equal(await shown(page, 'outTableDiv'), !writing.includes(name), name);
             assert.equal(await page.locator('#invokecontract_invoke').textContent(),
                 writing.includes(name) ? 'Invoke' : 'Query', name);
@@ -106,7 +103,7 @@ test('on Solana the invoke page offers "SPL" and the folder\'s files; its writin
 
         // Fees are not estimated on Solana: no Estimate; addresses are typed in Base58.
         await page.locator('#contractFunc').selectOption({ index: names.indexOf('transfer') });
-        assert.equal(await page.locator('#invokecontract_acc').isVisible(), true);
+        assert.equal(await page.locator('#page_invokecontract input[type="password"]').count(), 0);
         assert.equal(await page.locator('#invokecontract_estimate').isVisible(), false);
         assert.equal(await page.locator('#invokecontract_input_fee').isVisible(), false);
         assert.deepEqual(await formRows(page, 'paramterTable'),

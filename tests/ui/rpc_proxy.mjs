@@ -1,13 +1,25 @@
 // A JSON-RPC proxy in front of a real test node that changes one kind of
 // answer: every request goes to the node as it came, and the result of each
 // call of `method` passes through `rewrite(result, params)` on its way back
-// (single calls and batches alike). The node well-formed, false: what a
+// (single calls and batches alike); a RpcErrorAnswer from it turns the
+// answer into that error. The node well-formed, false: what a
 // lying node would answer for just that one question.
 import http from 'node:http';
 
+// What `rewrite` returns to answer the call with a JSON-RPC error (`error`:
+// { code, message, data? }) in place of the node's result.
+export class RpcErrorAnswer {
+    constructor(error) {
+        this.error = error;
+    }
+}
+
 function rewritten(request, answer, method, rewrite) {
     if (!request || !answer || request.method !== method || !('result' in answer)) return answer;
-    return { ...answer, result: rewrite(answer.result, request.params) };
+    const result = rewrite(answer.result, request.params);
+    if (!(result instanceof RpcErrorAnswer)) return { ...answer, result };
+    const { result: dropped, ...rest } = answer;
+    return { ...rest, error: result.error };
 }
 
 function rewriteBody(requestText, answerText, method, rewrite) {

@@ -10,6 +10,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import { SolanaTestNode } from '../peers/scripts/solana-test-node.mjs';
+import { confirmFailure, confirmShown, confirmWith } from './confirm_steps.mjs';
 import {
     assertNoPageErrors, browserAndNode, callsSettled, closeDialog, dialogStartingWith, rowAction, SOURCE_DIR,
     startedPage, waitForDialog,
@@ -19,6 +20,8 @@ const peers = createRequire(path.join(SOURCE_DIR, 'tests/peers/package.json'));
 const web3 = peers('@solana/web3.js');
 const bs58 = peers('bs58').default ?? peers('bs58');
 const PASS = 'sol-pass-123';
+const TOKEN_PROGRAM = new web3.PublicKey('TokenkegQfeZyiNwAJbNbGKPFXCWuBvf9Ss623VQ5DA');
+const ASSOCIATED_TOKEN_PROGRAM = new web3.PublicKey('ATokenGPvbdGVxr1b2hvZbsiqW5xWH25efTNsLJA8knL');
 
 const suite = browserAndNode('node', () => SolanaTestNode.start());
 
@@ -66,23 +69,46 @@ async function chooseFunction(page, name) {
     await page.locator('#contractFunc').selectOption({ index });
 }
 
-// Sends the chosen write with the inputs and the password; answers the
-// transaction id the dialog shows.
-async function send(s, name, inputs, pass = PASS) {
+// Chooses the write and types its inputs; Invoke opens its confirmation.
+async function confirmationOf(s, name, inputs) {
     const { page } = s;
     await chooseFunction(page, name);
     for (const [i, value] of inputs.entries()) await page.locator(`#invokecontract_in${i}`).fill(value);
-    await page.locator('#invokecontract_ass').fill(pass);
     await page.locator('#invokecontract_invoke').click();
+    return confirmShown(page);
+}
+
+// Confirms the shown write with the password; answers the transaction id
+// the dialog shows.
+async function confirmed(s) {
+    const { page } = s;
+    await confirmWith(page, PASS);
     // Code 34 leads into the id: "... transaction id: <id>".
     const prefix = await s.msg(34);
     assert.ok(prefix.endsWith(': '), prefix);
     const text = await dialogStartingWith(page, prefix);
     await closeDialog(page);
-    assert.equal(await page.locator('#invokecontract_ass').inputValue(), '', 'the password is emptied once used');
+    // A sent write does not stay filled in to be sent again.
+    assert.ok(await page.evaluate(() => Array.from(document.querySelectorAll('#paramterTable input'))
+        .every((field) => field.value === '')));
     const signature = text.slice(prefix.length);
     assert.match(signature, /^[1-9A-HJ-NP-Za-km-z]{86,88}$/);
     return signature;
+}
+
+// Sends the chosen write with the inputs, confirmed with the password;
+// answers the transaction id the dialog shows.
+async function send(s, name, inputs) {
+    await confirmationOf(s, name, inputs);
+    return confirmed(s);
+}
+
+// The associated token account of `owner` for `mint`, derived here.
+function associatedAccount(owner, mint) {
+    const [address] = web3.PublicKey.findProgramAddressSync(
+        [new web3.PublicKey(owner).toBuffer(), TOKEN_PROGRAM.toBuffer(), new web3.PublicKey(mint).toBuffer()],
+        ASSOCIATED_TOKEN_PROGRAM);
+    return address.toBase58();
 }
 
 test('on Solana: register a mint, read it, mint and send tokens from its row', async (t) => {
@@ -131,7 +157,6 @@ test('on Solana: register a mint, read it, mint and send tokens from its row', a
     // the sentence for it above.
     await chooseFunction(page, 'createTokenAccount');
     await page.locator('#invokecontract_in0').fill(owner);
-    await page.locator('#invokecontract_ass').fill(PASS);
     await page.locator('#invokecontract_invoke').click();
     const exists = await dialogStartingWith(page, `${await s.msg(1)}:the owner already has a token account of this mint: `);
     assert.equal(exists.slice(exists.lastIndexOf(' ') + 1),
@@ -143,18 +168,21 @@ test('on Solana: register a mint, read it, mint and send tokens from its row', a
     await send(s, 'mintTo', [owner, '1000']);
     await send(s, 'createTokenAccount', [receiver]);
 
-    // A wrong password sends nothing.
-    await chooseFunction(page, 'transfer');
-    await page.locator('#invokecontract_in0').fill(receiver);
-    await page.locator('#invokecontract_in1').fill('250');
-    await page.locator('#invokecontract_ass').fill('wrong-pass');
-    await page.locator('#invokecontract_invoke').click();
-    await waitForDialog(page, `${await s.msg(1)}:could not decrypt key with given password`);
-    await closeDialog(page);
+    // The transfer's confirmation names the receiver's associated token
+    // account as such, and shows the amount in whole tokens too.
+    const shownTransfer = await confirmationOf(s, 'transfer', [receiver, '250']);
+    const ata = associatedAccount(receiver, mint);
+    assert.deepEqual(shownTransfer.rows.filter(([label]) => label === 'Receiving token account'),
+        [['Receiving token account', `${ata.match(/.{1,4}/g).join(' ')}\nthe receiver's associated token account`]]);
+    assert.equal(shownTransfer.byId.amount0, '2.5 (250 base units; Decimals 2)');
 
-    await send(s, 'transfer', [receiver, '250']);
+    // A wrong password sends nothing; the confirmation stays for the right one.
+    await confirmWith(page, 'wrong-pass');
+    assert.match(await confirmFailure(page), /could not decrypt key with given password/);
     const balance = async (who) => JSON.parse(JSON.parse(await host.call('doReadContract', owner, mint, 'SPL',
         'balanceOf', JSON.stringify([who]))).Msg);
+    assert.deepEqual(await balance(receiver), ['0']);
+    await confirmed(s);
     assert.deepEqual(await balance(owner), ['750']);
     assert.deepEqual(await balance(receiver), ['250']);
 

@@ -15,7 +15,7 @@ const char* const kLanguages[] = {"en", "zh-CN", "zh-TW"};
 
 struct PageShape { const char* key; std::size_t count; };
 const PageShape kPages[] = {
-    {"/main.html", 29},        {"/qianbao.html", 9},   {"/contractasset.html", 8},
+    {"/main.html", 72},        {"/qianbao.html", 9},   {"/contractasset.html", 8},
     {"/transfer.html", 8},     {"/deploycontract.html", 18},
     {"/invokecontract.html", 17},                      {"/querytx.html", 3},
     {"/signature.html", 5},    {"/newaccount.html", 4}, {"/export.html", 4},
@@ -69,9 +69,10 @@ TEST_F(Res, EveryLanguageHasTheSamePagesAndIds) {
         }
         // With the chain id label beside the network, the balance header, the
         // query page's miss, the deploy page's own texts, the wallet's welcome,
-        // the import page's key refusals (the short Solana key's too) and the
-        // sentences shown above recognised failures.
-        EXPECT_EQ(total, 147u);
+        // the import page's key refusals (the short Solana key's too), the
+        // sentences shown above recognised failures and the texts of the
+        // confirmation of a send.
+        EXPECT_EQ(total, 190u);
         for (const auto& [key, table] : pages) {
             EXPECT_NE(key.rfind("/common/", 0), 0u) << "the right-click menu has no labels: " << key;
         }

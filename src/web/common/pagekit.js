@@ -19,6 +19,20 @@ function pagekit_text(value) {
     return value === undefined || value === null ? '' : String(value);
 }
 
+// `base` (a count of base units, decimal digits) as a decimal text with
+// `decimals` places, trailing zeros of the fraction dropped: 150 with 2
+// decimals is "1.5". Null for anything that is not a count.
+function pagekit_units(base, decimals) {
+    const digits = pagekit_text(base);
+    if (!/^[0-9]{1,100}$/.test(digits) || !Number.isInteger(decimals) || decimals < 0 || decimals > 255) return null;
+    const plain = digits.replace(/^0+(?=[0-9])/, '');
+    if (decimals === 0) return plain;
+    const padded = plain.padStart(decimals + 1, '0');
+    const whole = padded.slice(0, -decimals).replace(/^0+(?=[0-9])/, '');
+    const fraction = padded.slice(-decimals).replace(/0+$/, '');
+    return fraction ? whole + '.' + fraction : whole;
+}
+
 // An answer as {Code, Msg}; a text that is not an envelope keeps its text.
 function pagekit_parse(text) {
     try {

@@ -60,10 +60,34 @@ var MYMENU;
         }, () => {});
     }
 
+    // A text the user must see (a send's answer that came back while the
+    // network was being switched) is kept: a page change leaves it, and what
+    // the dialog is given meanwhile waits, the latest of it shown once the
+    // user has closed the kept text.
+    let kept = false;
+    let waiting = null;
+
+    function isOpen() {
+        return byId('MyDiv').style.display === 'block';
+    }
+
+    function Keep() {
+        if (isOpen()) kept = true;
+    }
+
     function CloseDiv() {
         ++dialogTurn;
+        kept = false;
         byId('fade').style.display = 'none';
         byId('MyDiv').style.display = 'none';
+        const next = waiting;
+        waiting = null;
+        if (next) ShowDiv(next.content, next.hint);
+    }
+
+    // A page change closes the dialog, unless it holds a kept text.
+    function CloseForPage() {
+        if (!kept) CloseDiv();
     }
 
     // What the dialog shows is often a node's text: shown the way the shell
@@ -80,6 +104,10 @@ var MYMENU;
     // `hint`, when given, is the sentence to show above the content (a text
     // or a promise of one); see showHint.
     function ShowDiv(content, hint) {
+        if (kept) {
+            waiting = { content, hint };
+            return;
+        }
         const turn = ++dialogTurn;
         setHint('');
         showText(byId('dialogcontent'), content);
@@ -120,6 +148,8 @@ var MYMENU;
                 confirmButton(okLabel, () => { CloseDiv(); resolve(true); }),
                 confirmButton(cancelLabel, () => { CloseDiv(); resolve(false); }));
             ++dialogTurn;
+            kept = false;
+            waiting = null;
             setHint('');
             byId('dialogcontent').replaceChildren(question, buttons);
             openDialog();
@@ -130,6 +160,11 @@ var MYMENU;
         ShowDiv: ShowDiv,
         ShowConfirmDiv: ShowConfirmDiv,
         CloseDiv: () => CloseDiv(),  // callers may pass arguments; they mean nothing
+        CloseForPage: () => CloseForPage(),
+        Keep: () => Keep(),
+        // Counts what the dialog has been given and its closes: a caller
+        // compares two readings to learn whether anything came in between.
+        Turn: () => dialogTurn,
     };
 
     // ---- right-click menu and the clipboard ------------------------------
