@@ -153,7 +153,6 @@ constexpr LabelRow kTransfer[] = {
     {"transfer_to", u8"To", u8"收款地址", u8"收款地址"},
     {"transfer_amount", u8"Amount", u8"金额", u8"金額"},
     {"transfer_fee", u8"Fee", u8"手续费", u8"手續費"},
-    {"transfer_acc", u8"Password", u8"密码", u8"密碼"},
     {"transfer_transfer", u8"transfer", u8"转账", u8"轉帳"},
 };
 
