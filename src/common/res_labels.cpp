@@ -144,6 +144,8 @@ constexpr LabelRow kContractAsset[] = {
     // The English row-menu entry is spelled this way on purpose; users and
     // page tests know it by this text.
     {"contractasset_invoke", u8"Inovke", u8"调用", u8"呼叫"},
+    // No element: after an SPL balance whose mint did not say its decimals.
+    {"contractasset_baseunits", u8"base units", u8"最小单位", u8"最小單位"},
 };
 
 constexpr LabelRow kTransfer[] = {

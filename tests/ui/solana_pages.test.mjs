@@ -3,7 +3,9 @@
 // creating an account, its balance on the transfer page, sending SOL and
 // looking the transaction up.
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
@@ -157,12 +159,14 @@ test('on Solana: create and list an account, read its balance, send SOL and look
 });
 
 // The main page on Solana (its node at `nodeUrl`) with one imported, funded
-// account selected.
+// account selected and an empty contract folder.
 async function startedOnSolana(t, nodeUrl) {
     const pair = web3.Keypair.generate();
     const owner = pair.publicKey.toBase58();
+    const folder = mkdtempSync(path.join(os.tmpdir(), 'mistrova-sol-'));
+    t.after(() => rmSync(folder, { recursive: true, force: true }));
     const s = await startedPage(suite.browser, t, {
-        settings: { solAddress: nodeUrl },
+        settings: { solAddress: nodeUrl, contractDir: folder },
         async prepare(host) {
             await host.call('doChangeNet', 'Solana');
             const imported = JSON.parse(await host.call('doImportAccount', PASS, 'payer', bs58.encode(pair.secretKey)));
@@ -198,5 +202,40 @@ test('on Solana: a node\'s simulation text is shown in the confirmation as text,
     assert.equal(await page.locator('#sendconfirm_box img, #sendconfirm_box b').count(), 0, 'no markup from the node');
     await cancelConfirm(page, 'Escape');
     assert.equal(await suite.node.balance(receiver), 1_000_000_000n, 'nothing sent');
+    await assertNoPageErrors(s);
+});
+
+test('on Solana the asset page shows SPL balances in whole tokens from each mint\'s decimals', async (t) => {
+    const s = await startedOnSolana(t, suite.node.url);
+    const { page, host, owner } = s;
+    const cases = [
+        { decimals: 2, amount: '150', shows: '1.5' },
+        { decimals: 0, amount: '42', shows: '42' },
+        { decimals: 9, amount: '1', shows: '0.000000001' },
+        { decimals: 6, amount: '2500000000', shows: '2500' },
+    ];
+    const invoke = async (mint, name, args) => {
+        const answer = JSON.parse(await host.call('doInvokeContract', owner, mint, 'SPL', name, JSON.stringify(args), PASS));
+        assert.equal(answer.Code, 0, `${name}: ${answer.Msg}`);
+    };
+    for (const c of cases) {
+        c.mint = await suite.node.createMint({ decimals: c.decimals, mintAuthority: owner });
+        await invoke(c.mint, 'createTokenAccount', [owner]);
+        await invoke(c.mint, 'mintTo', [owner, c.amount]);
+        const request = { type: 'SPL', address: c.mint, name: `d${c.decimals}`, from: owner };
+        assert.equal(JSON.parse(await host.call('doImportContract', JSON.stringify(request))).Code, 0);
+        // The native answer stays in base units.
+        const answer = JSON.parse(await host.call('doGetContractBalance', 'SPL', c.mint, owner));
+        assert.equal(JSON.parse(answer.Msg).Balance, c.amount);
+    }
+    await page.locator('#contractasset').click();
+    await page.waitForFunction((n) => {
+        const rows = Array.from(document.querySelectorAll('#assetTable tr[data-registered]'));
+        return rows.length === n && rows.every((row) => row.querySelectorAll('input')[3].value !== '');
+    }, cases.length);
+    const shown = await page.evaluate(() => Object.fromEntries(Array.from(
+        document.querySelectorAll('#assetTable tr[data-registered]'),
+        (row) => [row.querySelectorAll('input')[1].value, row.querySelectorAll('input')[3].value])));
+    for (const c of cases) assert.equal(shown[c.mint], c.shows, `${c.amount} at ${c.decimals} decimals`);
     await assertNoPageErrors(s);
 });

@@ -15,7 +15,7 @@ const char* const kLanguages[] = {"en", "zh-CN", "zh-TW"};
 
 struct PageShape { const char* key; std::size_t count; };
 const PageShape kPages[] = {
-    {"/main.html", 72},        {"/qianbao.html", 9},   {"/contractasset.html", 8},
+    {"/main.html", 72},        {"/qianbao.html", 9},   {"/contractasset.html", 9},
     {"/transfer.html", 7},     {"/deploycontract.html", 18},
     {"/invokecontract.html", 17},                      {"/querytx.html", 3},
     {"/signature.html", 5},    {"/newaccount.html", 4}, {"/export.html", 4},
@@ -73,7 +73,7 @@ TEST_F(Res, EveryLanguageHasTheSamePagesAndIds) {
         // sentences shown above recognised failures and the texts of the
         // confirmation of a send (whose password is asked there, not on the
         // transfer page).
-        EXPECT_EQ(total, 189u);
+        EXPECT_EQ(total, 190u);
         for (const auto& [key, table] : pages) {
             EXPECT_NE(key.rfind("/common/", 0), 0u) << "the right-click menu has no labels: " << key;
         }
