@@ -129,13 +129,11 @@ copy_selection() {
 # their text only when copied alone). A click on an empty spot below the page
 # leaves no field focused, and drops the selection again afterwards (its
 # colour would hide the menu bar).
-# While the confirmation is open the spot is moved left of its box
-# (SPOT_X=100), onto its overlay, so that the click never lands on its buttons.
 page_text() {
     xdotool windowfocus --sync "$WIN" 2>/dev/null
-    xdotool mousemove --window "$WIN" "${SPOT_X:-640}" 760 click 1
+    xdotool mousemove --window "$WIN" 640 760 click 1
     copy_selection
-    xdotool mousemove --window "$WIN" "${SPOT_X:-640}" 760 click 1
+    xdotool mousemove --window "$WIN" 640 760 click 1
 }
 # page_until <file> <grep -E pattern>: copies the page's text into the file
 # until it holds the pattern (a hang guard of 60 s).
@@ -281,10 +279,43 @@ type_into 7 "$RECIPIENT" || die "the recipient field holds \"$held\", not $RECIP
 type_into 8 "$AMOUNT" || die "the amount field holds \"$held\", not $AMOUNT"
 
 # The button opens the confirmation (titled 确认交易 in Chinese) over the page.
-focus_field 9
-xdotool key Return
-SPOT_X=100
-page_until "$WORK/confirm.txt" '^确认交易$' || die "no confirmation opened: $(head -20 "$WORK/confirm.txt")"
+# On a loaded machine a Tab of the way to the button was once lost, and the
+# Return went to a text field: the button is pressed again, at most three
+# times, and each retry is reported.
+# confirm_until <file> <grep -E pattern>: the page's text with the
+# confirmation open, copied into the file until it holds the pattern (a hang
+# guard of 60 s). Each try first clicks left of the confirmation's box, on
+# its overlay (never on its buttons), which takes the focus from its password
+# field: the confirmation gives the focus back to that field when an answer
+# comes, and a password field's text is never copied.
+confirm_until() {
+    local until=$((SECONDS + 60)) text
+    while [ "$SECONDS" -lt "$until" ]; do
+        xdotool windowfocus --sync "$WIN" 2>/dev/null
+        xdotool mousemove --window "$WIN" 100 760 click 1
+        printf '' | xclip -selection clipboard
+        xdotool key ctrl+a ctrl+c
+        sleep 0.25
+        text=$(xclip -o -selection clipboard 2>/dev/null)
+        printf '%s\n' "$text" >"$1"
+        xdotool mousemove --window "$WIN" 100 760 click 1
+        grep -Eq "$2" "$1" && return 0
+        kill -0 "$APP_PID" 2>/dev/null || return 1
+        sleep 0.25
+    done
+    return 1
+}
+open_confirmation() {
+    local try
+    for try in 1 2 3; do
+        focus_field 9
+        xdotool key Return
+        confirm_until "$WORK/confirm.txt" '^确认交易$' && return 0
+        echo "note: no confirmation after pressing the button (try $try); pressing it again"
+    done
+    return 1
+}
+open_confirmation || die "no confirmation opened: $(head -20 "$WORK/confirm.txt")"
 grep -qi "${RECIPIENT:2:4} ${RECIPIENT:6:4}" "$WORK/confirm.txt" \
     && ok "the confirmation shows the recipient in groups of four" \
     || bad "the confirmation does not show the recipient $RECIPIENT: $(head -40 "$WORK/confirm.txt")"
@@ -292,17 +323,19 @@ grep -q "($AMOUNT_WEI wei)" "$WORK/confirm.txt" && ok "the confirmation shows th
     || bad "the confirmation does not show $AMOUNT_WEI wei"
 
 # confirm_with <password>: types it into the confirmation's password field and
-# presses Enter. Reading the page took the focus away; the first Tab brings
-# it back to the password field (the confirmation keeps the focus to itself).
+# presses Enter. A click on the overlay takes the focus from wherever it is;
+# the first Tab then brings it to the password field (the confirmation keeps
+# the focus to itself).
 confirm_with() {
     xdotool windowfocus --sync "$WIN" 2>/dev/null
+    xdotool mousemove --window "$WIN" 100 760 click 1
     xdotool key Tab
     xdotool type --delay 20 "$1"
     xdotool key Return
 }
 
 confirm_with "$WRONG_PASSWORD"
-page_until "$WORK/wrong.txt" 'could not decrypt key with given password' \
+confirm_until "$WORK/wrong.txt" 'could not decrypt key with given password' \
     || die "no failure shown for a wrong password: $(head -40 "$WORK/wrong.txt")"
 grep -q '^确认交易$' "$WORK/wrong.txt" && ok "a wrong password keeps the confirmation open" \
     || bad "the confirmation closed after a wrong password"
