@@ -10,7 +10,7 @@
 // never as markup. The shell runs this script once, before the first page;
 // its style sheet is in force on every page.
 
-// The English texts, used until the shell has its labels.
+// The English texts, for a label the main table lacks.
 var SENDCONFIRM_FALLBACK = {
     main_confirm_title: 'Confirm the transaction',
     main_confirm_network: 'Network',
