@@ -239,3 +239,44 @@ test('on Solana the asset page shows SPL balances in whole tokens from each mint
     for (const c of cases) assert.equal(shown[c.mint], c.shows, `${c.amount} at ${c.decimals} decimals`);
     await assertNoPageErrors(s);
 });
+
+test('on Solana the confirmation of a token transfer names the receiving token account and shows whole tokens',
+    async (t) => {
+        const s = await startedOnSolana(t, suite.node.url);
+        const { page, host, owner } = s;
+        // A receiver with SOL of its own: no warning about an unused address.
+        const receiver = web3.Keypair.generate().publicKey.toBase58();
+        await suite.node.airdrop(receiver, 1_000_000_000n);
+        const mint = await suite.node.createMint({ decimals: 2, mintAuthority: owner });
+        const invoke = async (name, args) => {
+            const answer = JSON.parse(await host.call('doInvokeContract', owner, mint, 'SPL', name, JSON.stringify(args), PASS));
+            assert.equal(answer.Code, 0, `${name}: ${answer.Msg}`);
+        };
+        await invoke('createTokenAccount', [owner]);
+        await invoke('mintTo', [owner, '1000']);
+        await invoke('createTokenAccount', [receiver]);
+        const read = async (name, who) => JSON.parse(JSON.parse(await host.call('doReadContract', owner, mint, 'SPL', name,
+            JSON.stringify([who]))).Msg);
+        const [associated] = await read('getTokenAccount', receiver);
+
+        await page.evaluate(([from, address, to]) => {
+            window.__sent = sendconfirm_run('doInvokeContract', [from, address, 'SPL', 'transfer', JSON.stringify([to, '250'])]);
+        }, [owner, mint, receiver]);
+        const shown = await confirmShown(page);
+        const rows = Object.fromEntries(shown.rows);
+        assert.equal(rows.Program.split('\n')[0], 'Token');
+        assert.equal(rows.Kind, 'transfer');
+        // Base units as the instruction holds them, whole tokens by the mint's decimals.
+        assert.equal(shown.byId.amount0, '2.5 (250 base units; Decimals 2)');
+        assert.equal(ungrouped(rows.Mint), mint);
+        const [account, note] = rows['Receiving token account'].split('\n');
+        assert.equal(ungrouped(account), associated);
+        assert.equal(note, 'the receiver\'s associated token account');
+        assert.deepEqual(shown.warnings, []);
+
+        await confirmWith(page, PASS);
+        const answer = JSON.parse(await page.evaluate(() => window.__sent));
+        assert.equal(answer.Code, 0, answer.Msg);
+        assert.deepEqual(await read('balanceOf', receiver), ['250']);
+        await assertNoPageErrors(s);
+    });
