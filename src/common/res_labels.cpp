@@ -144,6 +144,8 @@ constexpr LabelRow kContractAsset[] = {
     // The English row-menu entry is spelled this way on purpose; users and
     // page tests know it by this text.
     {"contractasset_invoke", u8"Inovke", u8"调用", u8"呼叫"},
+    // No element: after an SPL balance whose mint did not say its decimals.
+    {"contractasset_baseunits", u8"base units", u8"最小单位", u8"最小單位"},
 };
 
 constexpr LabelRow kTransfer[] = {
@@ -153,7 +155,6 @@ constexpr LabelRow kTransfer[] = {
     {"transfer_to", u8"To", u8"收款地址", u8"收款地址"},
     {"transfer_amount", u8"Amount", u8"金额", u8"金額"},
     {"transfer_fee", u8"Fee", u8"手续费", u8"手續費"},
-    {"transfer_acc", u8"Password", u8"密码", u8"密碼"},
     {"transfer_transfer", u8"transfer", u8"转账", u8"轉帳"},
 };
 

@@ -66,17 +66,24 @@ function contractasset_stillCurrent(turn) {
 async function initContractBalance() {
     const turn = ++contractasset_loadTurn;
     const owner = getCurrentAccount();
+    const decimals = new Map();
     for (const row of contractasset_registeredRows()) {
         if (!contractasset_stillCurrent(turn) || !row.isConnected) return;
         const n = row.dataset.registered;
-        const answer = pagekit_parse(await doGetContractBalance(pagekit_value('type' + n),
-            pagekit_value('address' + n), owner));
+        const type = pagekit_value('type' + n);
+        const address = pagekit_value('address' + n);
+        const answer = pagekit_parse(await doGetContractBalance(type, address, owner));
         if (!contractasset_stillCurrent(turn) || !row.isConnected) return;
+        let text = contractasset_balanceText(answer);
+        if (answer.Code === 0 && type === 'SPL') {
+            text = await contractasset_splTokens(text, address, owner, decimals);
+            if (!contractasset_stillCurrent(turn) || !row.isConnected) return;
+        }
         const field = pagekit_byId('balance' + n);
         if (!field) continue;
         // A balance is shown whole; a failure text (a node's) is longer than
         // the field: the whole of it on hover.
-        gShowOutsideText(field, contractasset_balanceText(answer));
+        gShowOutsideText(field, text);
         if (answer.Code === 0) gShowWhole(field);
         else field.title = field.value;
     }
@@ -89,6 +96,33 @@ function contractasset_balanceText(answer) {
     } catch (error) {
         return pagekit_text(answer.Msg);
     }
+}
+
+// The decimals of an SPL mint, read from the mint itself ("mintInfo":
+// program, mint authority, supply, decimals, ...); null when it cannot be
+// read. `known` keeps what one load has read.
+async function contractasset_mintDecimals(mint, owner, known) {
+    if (known.has(mint)) return known.get(mint);
+    let decimals = null;
+    try {
+        const answer = pagekit_parse(await doReadContract(owner, mint, 'SPL', 'mintInfo', '[]'));
+        const info = answer.Code === 0 ? JSON.parse(answer.Msg) : null;
+        const text = Array.isArray(info) ? info[3] : undefined;
+        if (typeof text === 'string' && /^[0-9]{1,3}$/.test(text) && Number(text) <= 255) decimals = Number(text);
+    } catch (error) {
+        decimals = null;
+    }
+    known.set(mint, decimals);
+    return decimals;
+}
+
+// The native side answers an SPL balance in base units; shown in whole
+// tokens as the Ethereum rows are. Should the mint not say its decimals,
+// the count is shown as base units, named so.
+async function contractasset_splTokens(base, mint, owner, known) {
+    const whole = pagekit_units(base, await contractasset_mintDecimals(mint, owner, known));
+    if (whole !== null) return whole;
+    return base + ' ' + pagekit_label('contractasset_baseunits', 'base units');
 }
 
 async function contractasset_reload() {

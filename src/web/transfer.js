@@ -116,28 +116,20 @@ async function initPage() {
 }
 
 // One send at a time: the button stays disabled until the answer is shown,
-// so a double click cannot send the same payment twice. The password is
-// emptied once the call has used it, whatever the answer.
+// so a double click cannot send the same payment twice. What is sent is the
+// transaction the confirmation showed: the password is asked there, beside
+// what it signs.
 async function ontransfer() {
     await gOneCall('transfer_transfer', transfer_send);
 }
 
 async function transfer_send() {
-    try {
-        let answer;
-        try {
-            answer = await doTransfer(pagekit_value('transfer_input_selectedAdd'),
-                pagekit_value('transfer_input_toAddress'),
-                pagekit_value('transfer_input_amount'),
-                pagekit_value('transfer_pass'));
-        } finally {
-            gClearSecrets(['transfer_pass']);
-        }
-        // The native side answers nothing when the sender is not one of the
-        // key store's accounts.
-        if (!answer) await showMsg(27);
-        else MYDIALOG.ShowDiv(pagekit_parse(answer).Msg);
-    } catch (error) {
-        await gShowFailure(error);
-    }
+    const answer = await sendconfirm_run('doTransfer', [pagekit_value('transfer_input_selectedAdd'),
+        pagekit_value('transfer_input_toAddress'), pagekit_value('transfer_input_amount')]);
+    // Cancelled, or the preview refused (the dialog says why).
+    if (answer === null) return;
+    // The native side answers nothing when the sender is not one of the
+    // key store's accounts.
+    if (!answer) await showMsg(27);
+    else MYDIALOG.ShowDiv(pagekit_parse(answer).Msg);
 }

@@ -3,10 +3,11 @@
 # bound functions, the call worker, the key store and a real node (anvil).
 # The home holds one of anvil's funded development accounts and names the
 # node; the test switches the language to simplified Chinese on the settings
-# page, then types recipient, amount and password on the transfer page as a
-# user would and presses the button. A wrong password first must send
-# nothing; the right one must land exactly the typed amount from the account
-# on the node, under the hash the dialog shows.
+# page, then types recipient and amount on the transfer page as a user would
+# and presses the button; the confirmation that opens shows the transaction
+# and asks for the password. A wrong password first must send nothing and
+# keep the confirmation; the right one must land exactly the typed amount
+# from the account on the node, under the hash the dialog shows.
 # usage: window_send.sh <mistrova> <mistrova-bridge> <close-window helper> <anvil> <work folder>
 set -uo pipefail
 
@@ -273,29 +274,93 @@ balance=$(field_text 5)
     || die "the transfer page's sender is \"$sender\""
 [ "$balance" = 10000 ] && ok "its balance 10000 is shown" || bad "the shown balance is \"$balance\""
 
-# Recipient (7), amount (8), password (9), the button (10).
+# Recipient (7), amount (8), the button (9).
 type_into 7 "$RECIPIENT" || die "the recipient field holds \"$held\", not $RECIPIENT"
 type_into 8 "$AMOUNT" || die "the amount field holds \"$held\", not $AMOUNT"
 
-# send_with <password>: types it, presses the button, waits for the
-# dialog's answer and leaves its message in $WORK/answer.txt.
-send_with() {
-    focus_field 9
+# The button opens the confirmation (titled 确认交易 in Chinese) over the page.
+# On a loaded machine a Tab of the way to the button was once lost, and the
+# Return went to a text field: the button is pressed again, at most three
+# times, and each retry is reported.
+# confirm_until <file> <grep -E pattern>: the page's text with the
+# confirmation open, copied into the file until it holds the pattern (a hang
+# guard of 60 s). Each try first clicks left of the confirmation's box, on
+# its overlay (never on its buttons), which takes the focus from its password
+# field: the confirmation gives the focus back to that field when an answer
+# comes, and a password field's text is never copied.
+confirm_until() {
+    local until=$((SECONDS + 60)) text
+    while [ "$SECONDS" -lt "$until" ]; do
+        xdotool windowfocus --sync "$WIN" 2>/dev/null
+        xdotool mousemove --window "$WIN" 100 760 click 1
+        printf '' | xclip -selection clipboard
+        xdotool key ctrl+a ctrl+c
+        sleep 0.25
+        text=$(xclip -o -selection clipboard 2>/dev/null)
+        printf '%s\n' "$text" >"$1"
+        xdotool mousemove --window "$WIN" 100 760 click 1
+        grep -Eq "$2" "$1" && return 0
+        kill -0 "$APP_PID" 2>/dev/null || return 1
+        sleep 0.25
+    done
+    return 1
+}
+open_confirmation() {
+    local try
+    for try in 1 2 3; do
+        focus_field 9
+        xdotool key Return
+        confirm_until "$WORK/confirm.txt" '^确认交易$' && return 0
+        echo "note: no confirmation after pressing the button (try $try); pressing it again"
+    done
+    return 1
+}
+open_confirmation || die "no confirmation opened: $(head -20 "$WORK/confirm.txt")"
+grep -qi "${RECIPIENT:2:4} ${RECIPIENT:6:4}" "$WORK/confirm.txt" \
+    && ok "the confirmation shows the recipient in groups of four" \
+    || bad "the confirmation does not show the recipient $RECIPIENT: $(head -40 "$WORK/confirm.txt")"
+grep -q "($AMOUNT_WEI wei)" "$WORK/confirm.txt" && ok "the confirmation shows the amount in wei" \
+    || bad "the confirmation does not show $AMOUNT_WEI wei"
+
+# confirm_with <password>: types it into the confirmation's password field and
+# presses Enter. A click on the overlay takes the focus from wherever it is;
+# the first Tab then brings it to the password field (the confirmation keeps
+# the focus to itself).
+confirm_with() {
+    xdotool windowfocus --sync "$WIN" 2>/dev/null
+    xdotool mousemove --window "$WIN" 100 760 click 1
+    xdotool key Tab
     xdotool type --delay 20 "$1"
-    xdotool key Tab Return
-    wait_dialog || return 1
-    # The message follows the dialog's close label ("关闭" now).
-    page_until "$WORK/answer.txt" '^(关闭|Close)$' || return 1
-    sed -n '/^\(关闭\|Close\)$/,$p' "$WORK/answer.txt" | sed 1d >"$WORK/message.txt"
+    xdotool key Return
 }
 
-send_with "$WRONG_PASSWORD" || die "no answer to the send with a wrong password"
+confirm_with "$WRONG_PASSWORD"
+confirm_until "$WORK/wrong.txt" 'could not decrypt key with given password' \
+    || die "no failure shown for a wrong password: $(head -40 "$WORK/wrong.txt")"
+grep -q '^确认交易$' "$WORK/wrong.txt" && ok "a wrong password keeps the confirmation open" \
+    || bad "the confirmation closed after a wrong password"
 if [ "$(balance_wei "$RECIPIENT")" = 0 ] && [ "$(nonce_of "$DEV_ADDRESS")" = 0 ]; then
-    ok "a wrong password sends nothing (the dialog says: $(head -c 200 "$WORK/message.txt"))"
+    ok "a wrong password sends nothing"
 else
     bad "a wrong password sent a transaction"
 fi
-close_dialog
+
+# The right password, typed again (at most three times, each retry reported)
+# should the keys reach the field only in part: the password cannot be read
+# back, so a try shows itself only by the answer's dialog.
+send_with() {
+    local try
+    for try in 1 2 3; do
+        confirm_with "$1"
+        if wait_dialog; then
+            page_until "$WORK/answer.txt" '^(关闭|Close)$' || return 1
+            sed -n '/^\(关闭\|Close\)$/,$p' "$WORK/answer.txt" | sed 1d >"$WORK/message.txt"
+            return 0
+        fi
+        echo "note: no answer after typing the password (try $try); typing it again"
+    done
+    return 1
+}
 
 send_with "$PASSWORD" || die "no answer to the send"
 HASH=$(grep -Eo '0x[0-9a-fA-F]{64}' "$WORK/message.txt" | head -n1)

@@ -81,7 +81,7 @@ test('a slow send: the indicator shows after the delay, the button stays disable
 
     const release = s.holdCalls();
     await page.locator('#transfer_transfer').click();
-    await untilCalled(calls, 'doTransfer');
+    await untilCalled(calls, 'doPreviewSend');
     await page.clock.runFor(BUSY_DELAY_MS - 1);
     assert.equal(await indicatorShown(page), false, 'shown before the delay was over');
     assert.equal(await page.locator('#transfer_transfer').isDisabled(), true, 'the button is held at once');
@@ -94,10 +94,10 @@ test('a slow send: the indicator shows after the delay, the button stays disable
     assert.notEqual(await page.evaluate(([x, y]) => document.elementFromPoint(x, y).id,
         [box.x + box.width / 2, box.y + box.height / 2]), 'main_busy');
     await pointerClick(page, page.locator('#transfer_transfer'));
-    assert.deepEqual(calls.filter((name) => name === 'doTransfer'), ['doTransfer'], 'a held button sends once');
+    assert.deepEqual(calls.filter((name) => name === 'doPreviewSend'), ['doPreviewSend'], 'a held button sends once');
 
     release();
-    // No sender: the native side's refusal is shown, and the busy state ends.
+    // No node: the native side's refusal of the preview is shown, and the busy state ends.
     await dialogStartingWith(page, '');
     assert.equal(await indicatorShown(page), true, 'hidden before the grace after the last call');
     await page.clock.runFor(IDLE_GRACE_MS);

@@ -102,7 +102,7 @@ const REFUSED = [
             await dialogStartingWith(page, await s.msg(12));
             await closeDialog(page);
         },
-        fields: { transfer_input_toAddress: '0x0000000000000000000000000000000000000001', transfer_input_amount: `1${BROKEN}`, transfer_pass: PASS },
+        fields: { transfer_input_toAddress: '0x0000000000000000000000000000000000000001', transfer_input_amount: `1${BROKEN}` },
         button: 'transfer_transfer',
         kept: ['transfer_input_toAddress', 'transfer_input_amount'],
     },

@@ -8,10 +8,14 @@ import { test } from 'node:test';
 import { ANVIL_CHAIN_ID, DEV, OTHER_PASS, PASS } from '../interop/fixtures.mjs';
 import { Anvil, weiToEther } from './anvil.mjs';
 import {
+    cancelConfirm, confirmClosed, confirmFailure, confirmShown, confirmWith, ungrouped, waitForConfirm,
+} from './confirm_steps.mjs';
+import {
     assertNoPageErrors, browserAndNode, callsSettled, closeDialog, dialogStartingWith, openedPage, SOURCE_DIR,
     startedPage, waitForDialog,
 } from './harness.mjs';
 import { refusingNode } from './refusing_node.mjs';
+import { RpcErrorAnswer, rpcProxy } from './rpc_proxy.mjs';
 
 // Names that would do something if they were ever taken as markup.
 const MARKUP_NAME = '<img src=x onerror="window.__hit=1">&amp;';
@@ -22,9 +26,9 @@ const suite = browserAndNode('anvil', () => Anvil.start());
 // accounts imported (the second under a name full of markup); the selector
 // is refilled the way a user gets there, through the wallet page.
 // `calls` records the name of every native call the page makes.
-async function started(t) {
+async function started(t, nodeUrl = suite.anvil.url) {
     const session = await startedPage(suite.browser, t, {
-        settings: { ethAddress: suite.anvil.url },
+        settings: { ethAddress: nodeUrl },
         async prepare(host) {
             assert.equal(JSON.parse(await host.call('doImportAccount', PASS, 'dev', DEV[0].key)).Code, 0);
             assert.equal(JSON.parse(await host.call('doImportAccount', OTHER_PASS, MARKUP_NAME, DEV[1].key)).Code, 0);
@@ -88,13 +92,14 @@ test('transfer page: fills on opening and on an account change, with labels and 
     // Labels in English, keyed by element id.
     const labels = JSON.parse(await host.call('doGetRes', 'transfer'));
     for (const id of ['transfer_from', 'transfer_name', 'transfer_balance', 'transfer_fee', 'transfer_to',
-        'transfer_amount', 'transfer_acc', 'transfer_transfer']) {
+        'transfer_amount', 'transfer_transfer']) {
         assert.equal(await page.locator(`#${id}`).textContent(), labels[id], id);
     }
     assert.equal(labels.transfer_transfer, 'transfer');
 
-    // Seven fields, 300px wide; the four filled ones read-only and grey, and
-    // wider where their whole text needs it (an address does).
+    // Six fields, 300px wide; the four filled ones read-only and grey, and
+    // wider where their whole text needs it (an address does). No password:
+    // the confirmation asks for it beside what it signs.
     const looks = await page.evaluate(() => Array.from(document.querySelectorAll('#page_transfer input'), (e) => {
         const style = getComputedStyle(e);
         const width = parseFloat(style.width);
@@ -109,9 +114,8 @@ test('transfer page: fills on opening and on an account change, with labels and 
         ['transfer_input_fee', 'text', true, '300px'],
         ['transfer_input_toAddress', 'text', false, '300px'],
         ['transfer_input_amount', 'text', false, '300px'],
-        ['transfer_pass', 'password', false, '300px'],
     ]);
-    assert.deepEqual(looks.map((l) => l[4] === grey), [true, true, true, true, false, false, false]);
+    assert.deepEqual(looks.map((l) => l[4] === grey), [true, true, true, true, false, false]);
 
     // The shell's selector refills everything, the markup name shown as text.
     await page.locator('#add').selectOption(DEV[1].address);
@@ -146,65 +150,257 @@ test('transfer page: a balance that cannot be read leaves balance and fee empty 
     await assertNoPageErrors(s);
 });
 
-test('transfer page: sends a type-2 transfer of the amount and shows the answer', async (t) => {
+const nonceOf = (address) => suite.anvil.rpc('eth_getTransactionCount', [address, 'latest']);
+
+// The transfer page of the first account with the recipient and amount typed.
+async function transferTyped(s, to, amount) {
+    const { page } = s;
+    if (await page.evaluate(() => getCurrentPage()) !== 'transfer') {
+        await page.locator('#add').selectOption(DEV[0].address);
+        await page.locator('#transfer').click();
+        await waitForFill(page, await expectedFill(DEV[0].address, 'dev'));
+    }
+    await page.locator('#transfer_input_toAddress').fill(to);
+    await page.locator('#transfer_input_amount').fill(amount);
+}
+
+const isRed = (color) => {
+    const [r, g, b] = color.match(/[0-9]+/g).map(Number);
+    return r >= 150 && g <= 60 && b <= 60;
+};
+
+// The wei count of a shown amount, "1.5 ETH (1500000000000000000 wei)" or
+// "2000000000 wei (2 gwei)".
+const weiOf = (text) => BigInt(text.match(/([0-9]+) wei/)[1]);
+
+test('transfer page: the confirmation shows the exact transaction; Cancel and Escape send nothing; '
+    + 'a wrong password keeps it; Confirm sends what it showed', async (t) => {
     const s = await started(t);
     const { page } = s;
-    await page.locator('#add').selectOption(DEV[0].address);
-    await page.locator('#transfer').click();
+    await transferTyped(s, DEV[1].address, '1.5');
     const filled = await expectedFill(DEV[0].address, 'dev');
-    await waitForFill(page, filled);
+    const nonce = await nonceOf(DEV[0].address);
 
-    await page.locator('#transfer_input_toAddress').fill(DEV[1].address);
-    await page.locator('#transfer_input_amount').fill('1.5');
-    await page.locator('#transfer_pass').fill(PASS);
-    const before = BigInt(await suite.anvil.rpc('eth_getBalance', [DEV[1].address, 'latest']));
+    for (const how of ['button', 'Escape']) {
+        s.calls.length = 0;
+        await page.locator('#transfer_transfer').click();
+        await waitForConfirm(page);
+        assert.equal(await page.locator('#transfer_transfer').isDisabled(), true, 'no second send while it is open');
+        await cancelConfirm(page, how);
+        await callsSettled(page);
+        assert.ok(!s.calls.includes('doSendPreviewed'), `${how}: ${s.calls}`);
+        assert.equal(await nonceOf(DEV[0].address), nonce, `${how}: nothing sent`);
+        assert.equal(await page.locator('#MyDiv').isVisible(), false, `${how}: nothing to report`);
+        assert.equal(await page.locator('#transfer_transfer').isEnabled(), true);
+    }
+
+    // A double click previews once. What is shown: the whole addresses in
+    // groups of four, the amount in ether and in wei, and the fee caps.
     s.calls.length = 0;
-    // A double click sends once: the button waits for the answer.
+    s.requests.length = 0;
     await page.locator('#transfer_transfer').dblclick();
+    const shown = await confirmShown(page);
+    assert.deepEqual(s.requests.filter((r) => r.name === 'doPreviewSend').map((r) => r.args),
+        [['doTransfer', JSON.stringify([DEV[0].address, DEV[1].address, '1.5'])]]);
+    assert.equal(shown.title, 'Confirm the transaction');
+    const rows = Object.fromEntries(shown.rows);
+    assert.equal(rows.Network, 'Ethereum');
+    assert.equal(rows['Chain ID'], ANVIL_CHAIN_ID);
+    for (const [id, address] of [['from', DEV[0].address], ['to', DEV[1].address]]) {
+        assert.match(shown.byId[id], /^0x[0-9a-fA-F]{4}( [0-9a-fA-F]{4}){9}$/, id);
+        assert.equal(ungrouped(shown.byId[id]).toLowerCase(), address.toLowerCase(), id);
+    }
+    assert.equal(shown.byId.value, '1.5 ETH (1500000000000000000 wei)');
+    assert.equal(shown.byId.nonce, BigInt(nonce).toString());
+    assert.equal(shown.byId.gas, '21000');
+    const maxFeePerGas = weiOf(shown.byId.maxfeepergas);
+    const tip = weiOf(shown.byId.tip);
+    assert.ok(maxFeePerGas >= tip && tip >= 0n, `${maxFeePerGas} / ${tip}`);
+    assert.equal(weiOf(shown.byId.total), 1500000000000000000n + 21000n * maxFeePerGas, shown.byId.total);
+    assert.deepEqual(shown.warnings, []);
+    assert.match(shown.byId.simulation, /^succeeds/);
+
+    // No password: said in the dialog, nothing asked of the native side.
+    s.calls.length = 0;
+    await confirmWith(page, '');
+    assert.equal(await confirmFailure(page), await s.msg(33));
+    assert.ok(!s.calls.includes('doSendPreviewed'), `${s.calls}`);
+
+    // A wrong password: the failure inside the dialog, which stays usable.
+    await confirmWith(page, 'wrong');
+    const failure = await confirmFailure(page);
+    assert.ok(failure.includes(`${await s.msg(16)}:could not decrypt key with given password`), failure);
+    assert.equal(await page.locator('#sendconfirm_pass').inputValue(), '', 'emptied after a refusal');
+    assert.equal(await page.locator('#MyDiv').isVisible(), false);
+    assert.equal(await nonceOf(DEV[0].address), nonce, 'nothing sent');
+
+    // A password the native side cannot take at all (it ends in half of a
+    // surrogate pair): its refusal is shown inside the dialog too, without
+    // the password.
+    await page.evaluate(() => {
+        document.getElementById('sendconfirm_pass').value = 'secretword' + String.fromCharCode(0xD83D);
+    });
+    await page.locator('#sendconfirm_confirm').click();
+    const refused = await confirmFailure(page);
+    assert.ok(refused.startsWith(`${await s.msg(1)}:`) && !refused.includes('secretword'), refused);
+    assert.equal(await page.locator('#sendconfirm_pass').inputValue(), '');
+
+    // The same preview, the right password, a double click: sent once.
+    s.calls.length = 0;
+    const before = BigInt(await suite.anvil.rpc('eth_getBalance', [DEV[1].address, 'latest']));
+    await confirmWith(page, PASS, 'dblclick');
     const text = await dialogStartingWith(page, `${await s.msg(0)}:0x`);
-    assert.deepEqual(s.calls.filter((n) => n === 'doTransfer'), ['doTransfer']);
+    await confirmClosed(page);
+    assert.deepEqual(s.calls.filter((n) => n === 'doSendPreviewed' || n === 'doTransfer'), ['doSendPreviewed']);
     const hash = text.slice(text.indexOf(':') + 1);
     assert.match(hash, /^0x[0-9a-f]{64}$/);
 
+    // The mined transaction is what the dialog showed.
     const tx = await suite.anvil.rpc('eth_getTransactionByHash', [hash]);
     assert.equal(tx.type, '0x2');
-    assert.equal(BigInt(tx.value), 1500000000000000000n);
-    assert.equal(tx.from, DEV[0].address.toLowerCase());
-    assert.equal(tx.to, DEV[1].address.toLowerCase());
-    assert.equal(BigInt(tx.gas), 21000n);
+    assert.equal(tx.from, ungrouped(shown.byId.from).toLowerCase());
+    assert.equal(tx.to, ungrouped(shown.byId.to).toLowerCase());
+    assert.equal(BigInt(tx.value), weiOf(shown.byId.value));
+    assert.equal(BigInt(tx.nonce).toString(), shown.byId.nonce);
+    assert.equal(BigInt(tx.gas).toString(), shown.byId.gas);
+    assert.equal(BigInt(tx.maxFeePerGas), maxFeePerGas);
+    assert.equal(BigInt(tx.maxPriorityFeePerGas), tip);
+    assert.equal(BigInt(tx.chainId).toString(), ANVIL_CHAIN_ID);
     assert.equal(BigInt(await suite.anvil.rpc('eth_getBalance', [DEV[1].address, 'latest'])) - before, 1500000000000000000n);
-    // The fields stay as they were, the balance too; the password is emptied once used.
-    assert.deepEqual(await values(page, [...SHOWN, 'transfer_input_toAddress', 'transfer_input_amount', 'transfer_pass']),
+    // The fields stay as they were; the dialog's password is emptied once used.
+    assert.deepEqual(await values(page, [...SHOWN, 'transfer_input_toAddress', 'transfer_input_amount', 'sendconfirm_pass']),
         [...filled, DEV[1].address, '1.5', '']);
     await closeDialog(page);
+    await assertNoPageErrors(s);
+});
 
-    // Failures come back as the answer's message; the page validates nothing.
-    const cases = [
-        { amount: '', pass: PASS, shows: `${await s.msg(13)}:bad number` },
-        { amount: 'abc', pass: PASS, shows: `${await s.msg(13)}:bad number` },
-        { amount: '0.1', pass: 'wrong', shows: `${await s.msg(16)}:could not decrypt key with given password` },
-    ];
-    for (const { amount, pass, shows } of cases) {
-        const count = await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']);
-        await page.locator('#transfer_input_amount').fill(amount);
-        await page.locator('#transfer_pass').fill(pass);
+test('transfer page: a refused preview shows why and opens no confirmation; warnings are shown in red', async (t) => {
+    const s = await started(t);
+    const { page } = s;
+    const nonce = await nonceOf(DEV[0].address);
+    // Failures come back as the preview's message; the page validates nothing.
+    for (const amount of ['', 'abc']) {
+        await transferTyped(s, DEV[1].address, amount);
         s.calls.length = 0;
         await page.locator('#transfer_transfer').click();
-        await waitForDialog(page, shows);
+        await waitForDialog(page, `${await s.msg(13)}:bad number`);
         // (A failure the dialog explains also fetches the labels of its sentence.)
-        assert.deepEqual(s.calls.filter((name) => name !== 'doGetRes'), ['doTransfer'],
+        assert.deepEqual(s.calls.filter((name) => name !== 'doGetRes'), ['doPreviewSend'],
             `amount "${amount}" goes to the native side as typed`);
-        assert.equal(await suite.anvil.rpc('eth_getTransactionCount', [DEV[0].address, 'latest']), count, 'nothing sent');
-        assert.equal(await page.locator('#transfer_pass').inputValue(), '', 'emptied after a refusal');
+        assert.equal(await page.locator('#sendconfirm_box').isVisible(), false);
         await closeDialog(page);
     }
 
-    // The node's own refusal, carried as text: more than the account holds.
-    await page.locator('#transfer_input_amount').fill('1000000');
-    await page.locator('#transfer_pass').fill(PASS);
-    await page.locator('#transfer_transfer').click();
+    // Each case shows exactly its warnings, each in red with the catalogue's text.
+    const fresh = '0x' + Array.from({ length: 40 }, () => Math.floor(Math.random() * 10)).join('');
+    const cases = [
+        { to: DEV[1].address, amount: '0.1', codes: [] },
+        { to: DEV[0].address, amount: '0.1', codes: ['self-recipient'] },
+        { to: fresh, amount: '0.1', codes: ['empty-recipient'] },
+        { to: DEV[1].address, amount: '1000000', codes: ['over-balance'] },
+    ];
+    const texts = { 'self-recipient': await s.msg(49), 'over-balance': await s.msg(50), 'empty-recipient': await s.msg(53) };
+    for (const { to, amount, codes } of cases) {
+        await transferTyped(s, to, amount);
+        await page.locator('#transfer_transfer').click();
+        const shown = await confirmShown(page);
+        // The simulation of more than the balance may fail on the node too.
+        const warnings = shown.warnings.filter((w) => !(amount === '1000000' && w.code === 'reverts'));
+        assert.deepEqual(warnings.map((w) => w.code), codes, `${to} ${amount}`);
+        for (const w of warnings) {
+            assert.equal(w.text, texts[w.code]);
+            assert.ok(isRed(w.color), `${w.code} in ${w.color}`);
+        }
+        if (amount !== '1000000') await cancelConfirm(page);
+    }
+    // Warned, and sent all the same: the node's own refusal, carried as text.
+    await confirmWith(page, PASS);
     const refused = await dialogStartingWith(page, `${await s.msg(15)}:`);
     assert.ok(refused.length > (await s.msg(15)).length + 1, refused);
+    assert.equal(await nonceOf(DEV[0].address), nonce, 'nothing was sent');
+    await assertNoPageErrors(s);
+});
+
+test('transfer page: a node\'s simulation text is shown in the confirmation as text, never as markup', async (t) => {
+    const hostile = 'execution reverted: <img src=x onerror="window.__hit=1"><b>bold</b> Safe\u202Egnp.exe';
+    const proxy = await rpcProxy(suite.anvil.url, 'eth_call',
+        () => new RpcErrorAnswer({ code: 3, message: hostile }));
+    t.after(() => proxy.close());
+    const s = await started(t, proxy.url);
+    const { page } = s;
+    await transferTyped(s, DEV[1].address, '0.25');
+    await page.locator('#transfer_transfer').click();
+    const shown = await confirmShown(page);
+    assert.deepEqual(shown.warnings.map((w) => [w.code, w.text]), [['reverts', await s.msg(52)]]);
+    assert.equal(shown.byId.simulation,
+        'fails\nexecution reverted: <img src=x onerror="window.__hit=1"><b>bold</b> Safe[U+202E]gnp.exe');
+    assert.equal(await page.locator('#sendconfirm_box img, #sendconfirm_box b').count(), 0, 'no markup from the node');
+    assert.ok(isRed(await page.locator('#sendconfirm_simulation').evaluate((e) => getComputedStyle(e).color)));
+
+    // The user may still send it; what lands is what was shown.
+    await confirmWith(page, PASS, 'Enter');
+    const text = await dialogStartingWith(page, `${await s.msg(0)}:0x`);
+    const tx = await suite.anvil.rpc('eth_getTransactionByHash', [text.slice(text.indexOf(':') + 1)]);
+    assert.equal(BigInt(tx.value), 250000000000000000n);
+    assert.equal(BigInt(tx.nonce).toString(), shown.byId.nonce);
+    await assertNoPageErrors(s);
+});
+
+test('transfer page: the confirmation speaks the language chosen, its warnings too', async (t) => {
+    const s = await started(t);
+    const { page, host } = s;
+    await transferTyped(s, DEV[0].address, '0.1');
+    for (const language of ['zh-CN', 'zh-TW', 'en']) {
+        const saved = JSON.parse(await host.call('doConfig', JSON.stringify({ ethAddress: suite.anvil.url, language })));
+        assert.equal(saved.Code, 0);
+        await page.evaluate(() => gReloadLabels());
+        const main = JSON.parse(await host.call('doGetRes', 'main'));
+        await page.locator('#transfer_transfer').click();
+        const shown = await confirmShown(page);
+        assert.equal(shown.title, main.main_confirm_title, language);
+        const heads = shown.rows.map(([head]) => head);
+        for (const key of ['main_confirm_network', 'main_confirm_from', 'main_confirm_to', 'main_confirm_nonce',
+            'main_confirm_maxfee', 'main_confirm_warnings', 'main_confirm_simulation']) {
+            assert.ok(heads.includes(main[key]), `${language}: ${key} "${main[key]}" in ${heads}`);
+        }
+        assert.deepEqual(await page.locator('#sendconfirm_buttons button').allTextContents(),
+            [main.main_confirm_send, main.main_confirm_cancel], language);
+        assert.equal(await page.locator('#sendconfirm_passlabel').textContent(), main.main_confirm_password);
+        assert.deepEqual(shown.warnings.map((w) => [w.code, w.text]), [['self-recipient', await s.msg(49)]], language);
+        await cancelConfirm(page);
+    }
+    await assertNoPageErrors(s);
+});
+
+test('transfer page: a send whose answer comes after the network was switched is still shown', async (t) => {
+    const s = await started(t);
+    const { page } = s;
+    await transferTyped(s, DEV[1].address, '0.5');
+    await page.locator('#transfer_transfer').click();
+    await waitForConfirm(page);
+    await page.locator('#sendconfirm_pass').fill(PASS);
+    // The send is under way (held) when the user switches the network; the
+    // native side answers the send first, then the switch.
+    const release = s.holdCalls();
+    s.calls.length = 0;
+    await page.locator('#sendconfirm_confirm').click();
+    await until(() => s.calls.includes('doSendPreviewed'));
+    await page.locator('#main_net').selectOption('Polygon');
+    await until(() => s.calls.includes('doChangeNet'));
+    release();
+    await page.waitForFunction(() => getCurrentPage() === 'qianbao');
+    const text = await dialogStartingWith(page, `${await s.msg(0)}:0x`);
+    const hash = text.slice(text.indexOf(':') + 1);
+    // The wallet page of the new network has done its loading, and the
+    // transaction id is still there until the user closes it.
+    await callsSettled(page);
+    await callsSettled(page);
+    assert.equal(await page.locator('#dialogcontent').textContent(), text);
+    assert.equal((await suite.anvil.rpc('eth_getTransactionByHash', [hash])).to, DEV[1].address.toLowerCase());
+    await page.locator('#main_close').click();
+    // What the switch had to say comes after it.
+    await page.waitForFunction((shown) => document.getElementById('dialogcontent').textContent !== shown
+        || document.getElementById('MyDiv').style.display === 'none', text);
     await assertNoPageErrors(s);
 });
 
@@ -228,9 +424,9 @@ test('with no account in the selector nothing is looked up, and a send or a sign
     const notFound = await host.call('doGetMsg', '27');
     await page.locator('#transfer_input_toAddress').fill(DEV[1].address);
     await page.locator('#transfer_input_amount').fill('1');
-    await page.locator('#transfer_pass').fill(PASS);
     await page.locator('#transfer_transfer').click();
     await waitForDialog(page, notFound);
+    assert.equal(await page.locator('#sendconfirm_box').isVisible(), false, 'nothing to confirm');
     await closeDialog(page);
 
     await openTool(page, 'main_sign', 'signature');

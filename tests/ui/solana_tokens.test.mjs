@@ -186,9 +186,10 @@ test('on Solana: register a mint, read it, mint and send tokens from its row', a
     assert.deepEqual(await balance(owner), ['750']);
     assert.deepEqual(await balance(receiver), ['250']);
 
-    // Back on the asset page the balance is the owner's, in base units.
+    // Back on the asset page the balance is the owner's, in whole tokens
+    // (the mint has 2 decimals).
     await page.locator('#contractasset').click();
     const again = await rowOf(page, mint);
-    await balanceShown(page, again, '750');
+    await balanceShown(page, again, '7.5');
     await assertNoPageErrors(s);
 });

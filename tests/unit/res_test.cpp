@@ -15,8 +15,8 @@ const char* const kLanguages[] = {"en", "zh-CN", "zh-TW"};
 
 struct PageShape { const char* key; std::size_t count; };
 const PageShape kPages[] = {
-    {"/main.html", 72},        {"/qianbao.html", 9},   {"/contractasset.html", 8},
-    {"/transfer.html", 8},     {"/deploycontract.html", 18},
+    {"/main.html", 72},        {"/qianbao.html", 9},   {"/contractasset.html", 9},
+    {"/transfer.html", 7},     {"/deploycontract.html", 18},
     {"/invokecontract.html", 17},                      {"/querytx.html", 3},
     {"/signature.html", 5},    {"/newaccount.html", 4}, {"/export.html", 4},
     {"/import.html", 8},       {"/config.html", 7},     {"/about.html", 1},
@@ -71,7 +71,8 @@ TEST_F(Res, EveryLanguageHasTheSamePagesAndIds) {
         // query page's miss, the deploy page's own texts, the wallet's welcome,
         // the import page's key refusals (the short Solana key's too), the
         // sentences shown above recognised failures and the texts of the
-        // confirmation of a send.
+        // confirmation of a send (whose password is asked there, not on the
+        // transfer page).
         EXPECT_EQ(total, 190u);
         for (const auto& [key, table] : pages) {
             EXPECT_NE(key.rfind("/common/", 0), 0u) << "the right-click menu has no labels: " << key;
@@ -161,7 +162,6 @@ TEST_F(Res, EnglishPageTextsAreExact) {
         {"/qianbao.html", "qianbao_changepass", "Change Password"},
         {"/transfer.html", "transfer_transfer", "transfer"},
         {"/transfer.html", "transfer_from", "From"},
-        {"/transfer.html", "transfer_acc", "Password"},
         {"/deploycontract.html", "deploycontractabi_file", "ABI File(abi)"},
         {"/deploycontract.html", "deploycontract_file", "Contract Bin File"},
         {"/deploycontract.html", "deploycontract_inputparameter", "Construct Parameter"},

@@ -10,7 +10,7 @@
 // never as markup. The shell runs this script once, before the first page;
 // its style sheet is in force on every page.
 
-// The English texts, used until the shell has its labels.
+// The English texts, for a label the main table lacks.
 var SENDCONFIRM_FALLBACK = {
     main_confirm_title: 'Confirm the transaction',
     main_confirm_network: 'Network',
@@ -525,6 +525,19 @@ async function sendconfirm_record(text) {
     return record;
 }
 
+// The arguments as a JSON list of texts, each exactly as typed. Unlike
+// JSON.stringify, half of a surrogate pair (a text cut inside an emoji) is
+// left as it is, not escaped into a valid-looking "\\udXXX": no UTF-8 text
+// holds it, so the native side refuses the call, as it refuses any call
+// carrying such a text, and says where it broke.
+function sendconfirm_argumentsText(texts) {
+    const quoted = texts.map((text) => '"' + text.replace(/[\\"\u0000-\u001f]/g, (c) => {
+        if (c === '\\' || c === '"') return '\\' + c;
+        return '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0');
+    }) + '"');
+    return '[' + quoted.join(',') + ']';
+}
+
 // Previews `name` ("doTransfer" | "doInvokeContract" | "doDeployContract")
 // with `args` (its arguments as texts, the password left out, in their
 // order), shows the confirmation and resolves with the text doSendPreviewed
@@ -534,7 +547,7 @@ async function sendconfirm_run(name, args) {
     if (sendconfirm_open) return null;
     try {
         const texts = Array.isArray(args) ? args.map(pagekit_text) : [];
-        const record = await sendconfirm_record(await doPreviewSend(pagekit_text(name), JSON.stringify(texts)));
+        const record = await sendconfirm_record(await doPreviewSend(pagekit_text(name), sendconfirm_argumentsText(texts)));
         if (!record) return null;
         const labels = await sendconfirm_labels();
         const decimals = record.network === 'Solana' ? await sendconfirm_mintDecimals(record) : {};
