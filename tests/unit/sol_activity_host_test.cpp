@@ -13,6 +13,7 @@
 #include "support/bridge_process.h"
 #include "support/host_answers.h"
 #include "support/solana_keypair.h"
+#include "support/sol_wallet.h"
 #include "support/solana_node.h"
 #include "support/temp_dir.h"
 
@@ -34,12 +35,7 @@ protected:
 
     void SetUp() override {
         host = std::make_unique<BridgeProcess>(home.str());
-        host->callTexts("doConfig", {json{{"language", "en"}, {"solAddress", node.url()}}.dump()});
-        host->callTexts("doChangeNet", {"Solana"});
-        const json pair = newSolanaKeypair();
-        payer = pair.at("publicKey");
-        ASSERT_EQ(call("doImportAccount", {kPassword, "payer", pair.at("secretKey")})["Code"], 0);
-        node.airdrop(payer, 2 * kSol);
+        payer = openFundedSolWallet(*host, node.url(), node, kPassword, 2 * kSol);
         receiver = newSolanaKeypair().at("publicKey");
     }
     json call(const std::string& name, const std::vector<std::string>& args) {

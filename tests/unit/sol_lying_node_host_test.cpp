@@ -16,6 +16,7 @@
 #include "support/lying_proxy.h"
 #include "support/node_script.h"
 #include "support/solana_keypair.h"
+#include "support/sol_wallet.h"
 #include "support/solana_node.h"
 #include "support/temp_dir.h"
 
@@ -57,12 +58,7 @@ protected:
 
     void SetUp() override {
         host = std::make_unique<BridgeProcess>(home.str());
-        host->callTexts("doConfig", {json{{"language", "en"}, {"solAddress", proxy.url()}}.dump()});
-        host->callTexts("doChangeNet", {"Solana"});
-        const json pair = newSolanaKeypair();
-        payer = pair.at("publicKey");
-        ASSERT_EQ(call("doImportAccount", {kPassword, "payer", pair.at("secretKey")})["Code"], 0);
-        node.airdrop(payer, 2 * kSol);
+        payer = openFundedSolWallet(*host, proxy.url(), node, kPassword, 2 * kSol);
         receiver = newSolanaKeypair().at("publicKey");
         attacker = newSolanaKeypair().at("publicKey");
         mint = node.rpc("testCreateMint", json::array({{{"decimals", 0}, {"mintAuthority", payer},

@@ -19,6 +19,7 @@
 #include "support/node_script.h"
 #include "support/preview_age.h"
 #include "support/solana_keypair.h"
+#include "support/sol_wallet.h"
 #include "support/solana_node.h"
 #include "support/temp_dir.h"
 
@@ -43,12 +44,7 @@ protected:
 
     void SetUp() override {
         host = std::make_unique<BridgeProcess>(home.str());
-        host->callTexts("doConfig", {json{{"language", "en"}, {"solAddress", node.url()}}.dump()});
-        host->callTexts("doChangeNet", {"Solana"});
-        const json pair = newSolanaKeypair();
-        payer = pair.at("publicKey");
-        ASSERT_EQ(call("doImportAccount", {kPassword, "payer", pair.at("secretKey")})["Code"], 0);
-        node.airdrop(payer, 2 * kSol);
+        payer = openFundedSolWallet(*host, node.url(), node, kPassword, 2 * kSol);
         receiver = newSolanaKeypair().at("publicKey");
         // A known payee: the warnings of a new recipient are another test's.
         ASSERT_EQ(call("doSaveContact", {receiver, "receiver"})["Code"], 0);
