@@ -4,7 +4,7 @@
 
 namespace mistrova {
 
-inline constexpr std::size_t kMessageCount = 56;
+inline constexpr std::size_t kMessageCount = 64;
 
 struct CatalogueEntry {
     std::uint64_t code;

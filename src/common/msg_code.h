@@ -64,6 +64,15 @@ enum class MsgCode : std::uint64_t {
     WarnEmptyRecipient = 53,
     WarnEmptySolRecipient = 54,   // Solana: no account or no lamports at the recipient
     WarnOverTokenBalance = 55,    // Solana: more tokens than the source account holds
+    // Recovery phrases (70-79).
+    PhraseWordUnknown = 70,  // a word in no list; the detail is its position
+    PhraseChecksumWrong = 71,  // every word known; the checksum does not hold
+    PhraseWordCount = 72,
+    PhraseHeldAlready = 73,  // another phrase is stored: one phrase per wallet
+    PhraseNotHeld = 74,
+    PhraseOptionsWrong = 75,  // word list or word count of a new phrase
+    AccountTypeUnknown = 76,
+    PhraseNotText = 77,
 };
 
 // Every code, for the check that the names and the catalogue agree.
@@ -124,6 +133,14 @@ inline constexpr std::array kAllMsgCodes = {
     MsgCode::WarnEmptyRecipient,
     MsgCode::WarnEmptySolRecipient,
     MsgCode::WarnOverTokenBalance,
+    MsgCode::PhraseWordUnknown,
+    MsgCode::PhraseChecksumWrong,
+    MsgCode::PhraseWordCount,
+    MsgCode::PhraseHeldAlready,
+    MsgCode::PhraseNotHeld,
+    MsgCode::PhraseOptionsWrong,
+    MsgCode::AccountTypeUnknown,
+    MsgCode::PhraseNotText,
 };
 
 // The number the pages see.

@@ -1,5 +1,6 @@
 #include "shell/bound_functions.h"
 
+#include "chainaccounts/phrase_accounts.h"
 #include "pageservices/dataspace.h"
 #include "pageservices/net_switch.h"
 #include "pageservices/page_services.h"
@@ -60,6 +61,11 @@ const std::vector<BoundFunction>& table() {
         // The confirmation of a send, after the 41 of the first release.
         {"doPreviewSend", 2, [](const Args& a) -> Answer { return server.DoPreviewSend(a[0], a[1]); }},
         {"doSendPreviewed", 2, [](const Args& a) -> Answer { return server.DoSendPreviewed(a[0], a[1]); }},
+        // The recovery phrase of both chains, whichever chain is current.
+        {"doNewPhrase", 2, [](const Args& a) -> Answer { return chainaccounts::newPhrase(a[0], a[1]); }},
+        {"doImportPhrase", 4, [](const Args& a) -> Answer { return chainaccounts::importPhrase(a[0], a[1], a[2], a[3]); }},
+        {"doDeriveAccount", 3, [](const Args& a) -> Answer { return chainaccounts::deriveAccount(a[0], a[1], a[2]); }},
+        {"doExportPhrase", 1, [](const Args& a) -> Answer { return chainaccounts::exportPhrase(a[0]); }},
     };
     return functions;
 }

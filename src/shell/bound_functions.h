@@ -1,6 +1,6 @@
 #pragma once
 // The functions bound into the page (the 41 of the first release, then
-// the confirmation of a send), in binding order. One table, used
+// the confirmation of a send, then the recovery phrase), in binding order. One table, used
 // by the window and by the bridge host.
 #include <functional>
 #include <optional>

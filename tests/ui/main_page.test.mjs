@@ -25,12 +25,12 @@ function injectedNames(page) {
     }).sort());
 }
 
-test('the program injects its 43 bound functions (the 41 and the two of the confirmed send), each served by the host, fixed against page scripts', async (t) => {
+test('the program injects its 47 bound functions (the 41, the two of the confirmed send and the four of the recovery phrase), each served by the host, fixed against page scripts', async (t) => {
     const s = await started(t);
     const { page, host } = s;
     const names = await injectedNames(page);
-    assert.equal(names.length, 43, names.join(' '));
-    for (const added of ['doPreviewSend', 'doSendPreviewed']) assert.ok(names.includes(added), added);
+    assert.equal(names.length, 47, names.join(' '));
+    for (const added of ['doPreviewSend', 'doSendPreviewed', 'doNewPhrase', 'doImportPhrase', 'doDeriveAccount', 'doExportPhrase']) assert.ok(names.includes(added), added);
     // Each is a function of the host's table: a call with far too many
     // arguments is refused for its count, not as an unknown name.
     for (const name of names) {
