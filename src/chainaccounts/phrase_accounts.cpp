@@ -47,15 +47,18 @@ Result<accounts::KeyPtr> keyAt(ChainKind kind, accounts::keystore::KeyStore& ks,
     return key;
 }
 
-// The key file of the key under the password (kept when the address has
-// one already), then its name: Success or the naming envelope.
-std::string storeAndName(accounts::keystore::KeyStore& ks, accounts::Key& key, const std::string& password,
-                         const std::string& name) {
-    const std::string address = key.GetStringAddress();
+// The key file of the key under the password; an address that has one
+// already keeps it (an import cut short, or the key imported by hand).
+Status storeKey(accounts::keystore::KeyStore& ks, accounts::Key& key, const std::string& password) {
     auto stored = ks.ImportKey(key, password);
-    if (!stored && !stored.error().is(ErrorKind::alreadyExists)) {
-        return GetResult(MsgCode::Failed, stored.error().message);
-    }
+    if (!stored && !stored.error().is(ErrorKind::alreadyExists)) return fail(stored.error());
+    return {};
+}
+
+// Names an account that has no name yet: an import cut short after naming
+// it must not fail on its own name when it is run again.
+std::string nameIfUnnamed(const std::string& address, const std::string& name) {
+    if (!getAccountName(address).empty()) return GetResult(MsgCode::Success);
     return nameNewAccount(address, name);
 }
 
@@ -126,16 +129,20 @@ std::string importPhrase(const std::string& phrase, const std::string& passphras
 
     // Key files first: a phrase stored without them would make the next
     // import of the same phrase a success that changes nothing.
-    const std::string ethNamed = storeAndName(*ethStore, **ethKey, password, name);
-    if (!succeeded(ethNamed)) return ethNamed;
-    const std::string solNamed = storeAndName(*solStore, **solKey, password, name + " SOL");
-    if (!succeeded(solNamed)) return solNamed;
+    if (auto ok = storeKey(*ethStore, **ethKey, password); !ok) return GetResult(MsgCode::Failed, ok.error().message);
+    if (auto ok = storeKey(*solStore, **solKey, password); !ok) return GetResult(MsgCode::Failed, ok.error().message);
 
     const PhraseSecret secret{std::move(*seed), std::move(read->phrase)};
     if (auto stored = g_store->store(addresses, secret, password); !stored) {
         if (stored.error().is(ErrorKind::alreadyExists)) return GetResult(MsgCode::PhraseHeldAlready);
         return GetResult(MsgCode::Failed, stored.error().message);
     }
+    // Names last: the accounts and the phrase are whole whatever the names
+    // answer (codes 3 and 4 say so to the user).
+    const std::string ethNamed = nameIfUnnamed(addresses.eth, name);
+    if (!succeeded(ethNamed)) return ethNamed;
+    const std::string solNamed = nameIfUnnamed(addresses.sol, name + " SOL");
+    if (!succeeded(solNamed)) return solNamed;
     return DataResult(addressesRecord(addresses));
 }
 
