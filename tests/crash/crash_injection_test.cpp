@@ -362,7 +362,8 @@ TEST_F(CrashInjection, RecoveryPhraseWritesSurviveAKillAtAnyMoment) {
             EXPECT_TRUE(keyFileOf(home, "eth", eth0)) << "a stored phrase without its first Ethereum key file";
             EXPECT_TRUE(keyFileOf(home, "sol", sol0)) << "a stored phrase without its first Solana key file";
         }
-        BridgeProcess host(home.string());
+        // The program's own cost: the light one refuses a home that holds key files.
+        BridgeProcess host(home.string(), KdfCost::Standard);
         const Envelope again = envelopeOf(host.callTexts("doImportPhrase", {kPhrase, "", kNewPass, "phrase"}));
         ASSERT_EQ(again.code, 0) << again.msg;
         EXPECT_EQ(json::parse(again.msg, nullptr, false), (json{{"eth", eth0}, {"sol", sol0}}));
