@@ -218,6 +218,12 @@ constexpr LabelRow kImport[] = {
     {"import_acc", u8"Password", u8"密码", u8"密碼"},
     {"import_reacc", u8"Re-enter password", u8"再次输入密码", u8"再次輸入密碼"},
     {"import_import", u8"Import", u8"导入", u8"匯入"},
+    {"import_phrase", u8"Recovery phrase", u8"助记词", u8"助記詞"},
+    {"import_passphrase", u8"Passphrase (optional)", u8"助记词密码（可选）", u8"助記詞密碼（可選）"},
+    {"import_phrase_name", u8"Name", u8"名称", u8"名稱"},
+    {"import_phrase_acc", u8"Password", u8"密码", u8"密碼"},
+    {"import_phrase_reacc", u8"Re-enter password", u8"再次输入密码", u8"再次輸入密碼"},
+    {"import_phrase_import", u8"Import recovery phrase", u8"导入助记词", u8"匯入助記詞"},
     // No element: the page's refusal of a key in a form the chain does not
     // write keys in (white space around it and one 0x are taken off first).
     {"import_badkey_eth",
