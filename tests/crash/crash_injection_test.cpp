@@ -364,10 +364,15 @@ TEST_F(CrashInjection, RecoveryPhraseWritesSurviveAKillAtAnyMoment) {
         }
         // The program's own cost: the light one refuses a home that holds key files.
         BridgeProcess host(home.string(), KdfCost::Standard);
-        const Envelope again = envelopeOf(host.callTexts("doImportPhrase", {kPhrase, "", kNewPass, "phrase"}));
-        ASSERT_EQ(again.code, 0) << again.msg;
-        EXPECT_EQ(json::parse(again.msg, nullptr, false), (json{{"eth", eth0}, {"sol", sol0}}));
-        EXPECT_EQ(envelopeOf(host.callTexts("doExportPhrase", {kNewPass})).msg, kPhrase);
+        try {
+            const Envelope again = envelopeOf(host.callTexts("doImportPhrase", {kPhrase, "", kNewPass, "phrase"}));
+            ASSERT_EQ(again.code, 0) << again.msg;
+            EXPECT_EQ(json::parse(again.msg, nullptr, false), (json{{"eth", eth0}, {"sol", sol0}}));
+            EXPECT_EQ(envelopeOf(host.callTexts("doExportPhrase", {kNewPass})).msg, kPhrase);
+        } catch (const std::exception& e) {
+            // A host that died or hung: what it wrote says why.
+            FAIL() << e.what() << "; the restarted host wrote:\n" << host.diagnostics();
+        }
         EXPECT_EQ(host.finish(), 0);
     };
     auto docThenPhrase = [&](KillableHost& host, const fs::path& home) {
