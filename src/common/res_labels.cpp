@@ -271,6 +271,8 @@ constexpr LabelRow kConfig[] = {
     {"config_contractdir", u8"Contract File Dir", u8"合约文件目录", u8"合約檔案資料夾"},
     {"config_language", u8"Language", u8"语言", u8"語言"},
     {"config_save", u8"Save", u8"保存", u8"儲存"},
+    {"config_phrase_acc", u8"Password", u8"密码", u8"密碼"},
+    {"config_phrase_show", u8"Show recovery phrase", u8"显示助记词", u8"顯示助記詞"},
     {"config_pol_address", u8"Polygon Address", u8"Polygon 节点地址", u8"Polygon 節點位址"},
     {"config_sol_address", u8"Solana Address", u8"Solana 节点地址", u8"Solana 節點位址"},
     {"config_phrs_address", u8"Pharos Address", u8"Pharos 节点地址", u8"Pharos 節點位址"},
