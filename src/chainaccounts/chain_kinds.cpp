@@ -6,6 +6,7 @@
 #include "accounts/eth/key_text.h"
 #include "accounts/sol/key_text.h"
 #include "accounts/sol/sol_chain_adapter.h"
+#include "chainaccounts/phrase_accounts.h"
 
 namespace mistrova::chainaccounts {
 
@@ -21,6 +22,7 @@ ChainAccounts& accountsOf(ChainKind kind) {
 void openAccounts(const std::string& dir) {
     accountsOf(ChainKind::Eth).open(dir);
     accountsOf(ChainKind::Sol).open(dir);
+    openPhraseStore(dir);
 }
 
 }  // namespace mistrova::chainaccounts

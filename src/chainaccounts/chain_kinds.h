@@ -15,7 +15,7 @@ enum class ChainKind { Eth, Sol };
 [[nodiscard]] ChainAccounts& accountsOf(ChainKind kind);
 
 // Start-up: opens the folders and key stores of both kinds below dir
-// (ChainAccounts::open), the Ethereum family's first.
+// (ChainAccounts::open), the Ethereum family's first, then the phrase store.
 void openAccounts(const std::string& dir);
 
 }  // namespace mistrova::chainaccounts

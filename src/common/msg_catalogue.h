@@ -4,7 +4,7 @@
 
 namespace mistrova {
 
-inline constexpr std::size_t kMessageCount = 61;
+inline constexpr std::size_t kMessageCount = 69;
 
 struct CatalogueEntry {
     std::uint64_t code;

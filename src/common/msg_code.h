@@ -69,6 +69,15 @@ enum class MsgCode : std::uint64_t {
     BlockhashExpired = 58,        // Solana: the preview's block hash has expired
     ContactNotFound = 59,
     NotReplaceable = 60,          // not a pending transaction of this wallet's activity
+    // Recovery phrases (70-79).
+    PhraseWordUnknown = 70,  // a word in no list; the detail is its position
+    PhraseChecksumWrong = 71,  // every word known; the checksum does not hold
+    PhraseWordCount = 72,
+    PhraseHeldAlready = 73,  // another phrase is stored: one phrase per wallet
+    PhraseNotHeld = 74,
+    PhraseOptionsWrong = 75,  // word list or word count of a new phrase
+    AccountTypeUnknown = 76,
+    PhraseNotText = 77,
 };
 
 // Every code, for the check that the names and the catalogue agree.
@@ -134,6 +143,14 @@ inline constexpr std::array kAllMsgCodes = {
     MsgCode::BlockhashExpired,
     MsgCode::ContactNotFound,
     MsgCode::NotReplaceable,
+    MsgCode::PhraseWordUnknown,
+    MsgCode::PhraseChecksumWrong,
+    MsgCode::PhraseWordCount,
+    MsgCode::PhraseHeldAlready,
+    MsgCode::PhraseNotHeld,
+    MsgCode::PhraseOptionsWrong,
+    MsgCode::AccountTypeUnknown,
+    MsgCode::PhraseNotText,
 };
 
 // The number the pages see.

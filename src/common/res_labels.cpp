@@ -236,6 +236,23 @@ constexpr LabelRow kNewAccount[] = {
     {"newaccount_acc", u8"Password", u8"密码", u8"密碼"},
     {"newaccount_reacc", u8"Re-enter password", u8"再次输入密码", u8"再次輸入密碼"},
     {"newaccount_create", u8"Create", u8"创建", u8"建立"},
+    {"newaccount_phrase_make", u8"Create with a recovery phrase", u8"用助记词创建", u8"用助記詞建立"},
+    {"newaccount_phrase_warning",
+     u8"Write these words down on paper, in this order, and keep them safe: they are shown only this once, "
+     u8"and anyone who has them controls your assets.",
+     u8"请把这些词按顺序抄写在纸上并妥善保管：它们只显示这一次，任何得到它们的人都能掌控您的资产。",
+     u8"請把這些詞按順序抄寫在紙上並妥善保管：它們只顯示這一次，任何得到它們的人都能掌控您的資產。"},
+    {"newaccount_phrase_written", u8"I have written them down", u8"我已抄写", u8"我已抄寫"},
+    {"newaccount_phrase_confirm", u8"Confirm and create", u8"确认并创建", u8"確認並建立"},
+    // No element: the label of each word asked back, followed by its place.
+    {"newaccount_phrase_word", u8"Word", u8"词", u8"詞"},
+    // No element: the words asked back do not match; nothing was made.
+    {"newaccount_phrase_mismatch",
+     u8"The words do not match the recovery phrase. Nothing was created: make a new phrase and write it down again.",
+     u8"这些词与助记词不符，未创建任何账户：请重新生成助记词并再次抄写。",
+     u8"這些詞與助記詞不符，未建立任何帳戶：請重新產生助記詞並再次抄寫。"},
+    // No element: the word list of a new phrase, that of the language shown.
+    {"newaccount_phrase_list", u8"en", u8"zh-CN", u8"zh-TW"},
 };
 
 constexpr LabelRow kExport[] = {
@@ -265,6 +282,12 @@ constexpr LabelRow kImport[] = {
     {"import_acc", u8"Password", u8"密码", u8"密碼"},
     {"import_reacc", u8"Re-enter password", u8"再次输入密码", u8"再次輸入密碼"},
     {"import_import", u8"Import", u8"导入", u8"匯入"},
+    {"import_phrase", u8"Recovery phrase", u8"助记词", u8"助記詞"},
+    {"import_passphrase", u8"Passphrase (optional)", u8"助记词密码（可选）", u8"助記詞密碼（可選）"},
+    {"import_phrase_name", u8"Name", u8"名称", u8"名稱"},
+    {"import_phrase_acc", u8"Password", u8"密码", u8"密碼"},
+    {"import_phrase_reacc", u8"Re-enter password", u8"再次输入密码", u8"再次輸入密碼"},
+    {"import_phrase_import", u8"Import recovery phrase", u8"导入助记词", u8"匯入助記詞"},
     // No element: the page's refusal of a key in a form the chain does not
     // write keys in (white space around it and one 0x are taken off first).
     {"import_badkey_eth",
@@ -295,6 +318,8 @@ constexpr LabelRow kConfig[] = {
     {"config_contractdir", u8"Contract File Dir", u8"合约文件目录", u8"合約檔案資料夾"},
     {"config_language", u8"Language", u8"语言", u8"語言"},
     {"config_save", u8"Save", u8"保存", u8"儲存"},
+    {"config_phrase_acc", u8"Password", u8"密码", u8"密碼"},
+    {"config_phrase_show", u8"Show recovery phrase", u8"显示助记词", u8"顯示助記詞"},
     {"config_pol_address", u8"Polygon Address", u8"Polygon 节点地址", u8"Polygon 節點位址"},
     {"config_sol_address", u8"Solana Address", u8"Solana 节点地址", u8"Solana 節點位址"},
     {"config_phrs_address", u8"Pharos Address", u8"Pharos 节点地址", u8"Pharos 節點位址"},

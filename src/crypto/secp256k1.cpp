@@ -68,6 +68,29 @@ Result<PublicKey64> secp256k1PublicKey(std::span<const std::uint8_t> secret) {
     return serialize(pub);
 }
 
+Result<CompressedPublicKey> secp256k1CompressedPublicKey(std::span<const std::uint8_t> secret) {
+    if (auto ok = checkSecp256k1Secret(secret); !ok) return fail(ok.error());
+    secp256k1_pubkey pub;
+    if (secp256k1_ec_pubkey_create(context(), &pub, secret.data()) != 1) {
+        return fail("invalid private key, >=N");
+    }
+    CompressedPublicKey out{};
+    std::size_t len = out.size();
+    secp256k1_ec_pubkey_serialize(context(), out.data(), &len, &pub, SECP256K1_EC_COMPRESSED);
+    return out;
+}
+
+Result<SecureBytes> secp256k1AddTweak(std::span<const std::uint8_t> secret, std::span<const std::uint8_t> tweak32) {
+    if (auto ok = checkSecp256k1Secret(secret); !ok) return fail(ok.error());
+    if (tweak32.size() != 32) return fail("invalid tweak length, need 256 bits");
+    SecureBytes sum(secret);
+    // The library refuses a tweak at or above n and a sum of zero alike.
+    if (secp256k1_ec_seckey_tweak_add(context(), sum.data(), tweak32.data()) != 1) {
+        return fail("tweak out of range or zero sum");
+    }
+    return sum;
+}
+
 Result<RecoverableSignature> signRecoverable(std::span<const std::uint8_t> hash32,
                                              std::span<const std::uint8_t> secret) {
     if (hash32.size() != 32) return fail("hash is required to be exactly 32 bytes");

@@ -26,6 +26,15 @@ using RecoverableSignature = std::array<std::uint8_t, 65>;
 
 [[nodiscard]] Result<PublicKey64> secp256k1PublicKey(std::span<const std::uint8_t> secret);
 
+// The 33-byte compressed public point (0x02 or 0x03 tag, then X).
+using CompressedPublicKey = std::array<std::uint8_t, 33>;
+[[nodiscard]] Result<CompressedPublicKey> secp256k1CompressedPublicKey(std::span<const std::uint8_t> secret);
+
+// (secret + tweak) mod n, for key derivation. Errors: a secret outside the
+// group, a tweak at or above n, or a sum of zero (the caller skips that index).
+[[nodiscard]] Result<SecureBytes> secp256k1AddTweak(std::span<const std::uint8_t> secret,
+                                                    std::span<const std::uint8_t> tweak32);
+
 // Deterministic (RFC 6979) signature with a low S over a 32-byte hash.
 [[nodiscard]] Result<RecoverableSignature> signRecoverable(std::span<const std::uint8_t> hash32,
                                                            std::span<const std::uint8_t> secret);

@@ -1,5 +1,6 @@
 #include "shell/bound_functions.h"
 
+#include "chainaccounts/phrase_accounts.h"
 #include "pageservices/activity.h"
 #include "pageservices/dataspace.h"
 #include "pageservices/net_switch.h"
@@ -67,6 +68,11 @@ const std::vector<BoundFunction>& table() {
         {"doSaveContact", 2, [](const Args& a) -> Answer { return DoSaveContact(a[0], a[1]); }},
         {"doGetContacts", 0, [](const Args&) -> Answer { return DoGetContacts(); }},
         {"doDeleteContact", 1, [](const Args& a) -> Answer { return DoDeleteContact(a[0]); }},
+        // The recovery phrase of both chains, whichever chain is current.
+        {"doNewPhrase", 2, [](const Args& a) -> Answer { return chainaccounts::newPhrase(a[0], a[1]); }},
+        {"doImportPhrase", 4, [](const Args& a) -> Answer { return chainaccounts::importPhrase(a[0], a[1], a[2], a[3]); }},
+        {"doDeriveAccount", 3, [](const Args& a) -> Answer { return chainaccounts::deriveAccount(a[0], a[1], a[2]); }},
+        {"doExportPhrase", 1, [](const Args& a) -> Answer { return chainaccounts::exportPhrase(a[0]); }},
     };
     return functions;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The functions bound into the page (the 41 of the first release, then
-// the confirmation of a send, then the activity and the address book), in
-// binding order. One table, used
+// the confirmation of a send, the activity and the address book, then the
+// recovery phrase), in binding order. One table, used
 // by the window and by the bridge host.
 #include <functional>
 #include <optional>

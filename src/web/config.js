@@ -27,6 +27,31 @@ async function config_runSave() {
     if (JSON.parse(answer).Code === 0) await gReloadLabels();
 }
 
+// "Show recovery phrase": the stored phrase, once the password opens it,
+// shown in a paragraph that cannot be selected or copied. The password is
+// emptied at once; a refusal shows nothing of the phrase.
+async function onShowPhrase() {
+    await gOneCall('config_phrase_show', config_runShowPhrase);
+}
+
+async function config_runShowPhrase() {
+    const pass = pagekit_value('config_phrase_pass');
+    const words = document.getElementById('config_phrase_words');
+    words.textContent = '';
+    let answer;
+    try {
+        answer = await doExportPhrase(pass);
+    } finally {
+        gClearSecrets(['config_phrase_pass']);
+    }
+    const result = pagekit_parse(answer);
+    if (result.Code === 0) {
+        words.textContent = String(result.Msg);
+        return;
+    }
+    showResult(answer);
+}
+
 async function initPage() {
     await gLoadRes();
     const text = await doGetConfig('');

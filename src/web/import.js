@@ -65,6 +65,41 @@ function import_refusalHint(answer, solana) {
     return undefined;
 }
 
+// The recovery phrase form: the phrase in any of the three word lists, an
+// optional passphrase, and the password its accounts are stored under. The
+// phrase, the passphrase and both passwords are emptied once the call has
+// used them; the phrase is never shown but in its own field.
+var import_phrase_secrets = ['import_phrase_text', 'import_phrase_passphrase', 'import_phrase_input_pass',
+    'import_phrase_input_repass'];
+
+async function importPhraseAct() {
+    await gOneCall('import_phrase_import', import_runPhraseImport);
+}
+
+async function import_runPhraseImport() {
+    const phrase = pagekit_value('import_phrase_text');
+    const passphrase = pagekit_value('import_phrase_passphrase');
+    const name = pagekit_value('import_phrase_input_name');
+    const pass = pagekit_value('import_phrase_input_pass');
+    const repass = pagekit_value('import_phrase_input_repass');
+    if (!pass || !repass) {
+        await pagekit_showCode(29);
+        return;
+    }
+    if (pass !== repass) {
+        await pagekit_showCode(30);
+        return;
+    }
+    let answer;
+    try {
+        answer = await doImportPhrase(phrase, passphrase, pass, name);
+    } finally {
+        gClearSecrets(import_phrase_secrets);
+    }
+    await initMenu();
+    showResult(answer);
+}
+
 async function initPage() {
     await gLoadRes();
 }

@@ -30,6 +30,7 @@
 
 #include "accounts/eth/eth_chain_adapter.h"
 #include "accounts/keystore/key_codec.h"
+#include "accounts/keystore/phrase_store.h"
 #include "accounts/sol/sol_chain_adapter.h"
 #include "base/diagnostics.h"
 #include "common/activity/activity_record.h"
@@ -39,6 +40,7 @@
 #include "support/anvil_node.h"
 #include "support/bridge_process.h"
 #include "support/host_answers.h"
+#include "support/node_script.h"
 #include "support/temp_dir.h"
 
 namespace mistrova::testing {
@@ -91,8 +93,8 @@ struct Operation {
     std::string name;
     std::vector<std::string> args;
     bool solana = false;
-    // What else must hold after a kill (the activity journal's records).
-    std::function<void(const fs::path& home)> check;
+    // What else must hold of the home after a kill, when anything.
+    std::function<void(const fs::path& home)> check = {};
 };
 
 class CrashInjection : public ::testing::Test {
@@ -377,6 +379,68 @@ TEST_F(CrashInjection, JournalRecordsSurviveAKillAtAnyMoment) {
     transfer.check = journalHoldsWhatTheNodeHolds;
     const int inside = inject(transfer);
     std::printf("journal: %d kills inside a transfer\n", inside);
+}
+
+// The recovery phrase: its import writes two key files and the phrase store,
+// a derivation one more key file. After any kill the store is absent or
+// whole (and then both of its first key files exist), and a restarted host
+// imports the same phrase to the same accounts and shows it again.
+TEST_F(CrashInjection, RecoveryPhraseWritesSurviveAKillAtAnyMoment) {
+    constexpr const char* kPhrase =
+        "legal winner thank year wave sausage worth useful legal winner thank yellow";
+    const json standard = runPeerScript("phrase-wallets.mjs", {{"op", "accounts"}, {"phrase", kPhrase},
+                                                               {"passphrase", ""}, {"wordlist", "en"}, {"count", 1}});
+    const std::string eth0 = standard["eth"][0];
+    const std::string sol0 = standard["sol"][0];
+    auto keyFileOf = [](const fs::path& home, const char* kind, const std::string& address) {
+        const fs::path dir = wallet(home) / "account" / kind;
+        if (!fs::is_directory(dir)) return false;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().filename().string().ends_with("--" + address)) return true;
+        }
+        return false;
+    };
+    auto checkPhrase = [&](const fs::path& home) {
+        const accounts::keystore::PhraseStore store((wallet(home) / "account" / "phrase").string());
+        auto held = store.addresses();
+        ASSERT_TRUE(held.has_value()) << held.error().message;
+        if (*held) {
+            EXPECT_EQ((*held)->eth, eth0);
+            EXPECT_EQ((*held)->sol, sol0);
+            auto secret = store.open(kNewPass);
+            ASSERT_TRUE(secret.has_value()) << secret.error().message;
+            EXPECT_EQ(secret->phrase.str(), kPhrase);
+            EXPECT_TRUE(keyFileOf(home, "eth", eth0)) << "a stored phrase without its first Ethereum key file";
+            EXPECT_TRUE(keyFileOf(home, "sol", sol0)) << "a stored phrase without its first Solana key file";
+        }
+        // The program's own cost: the light one refuses a home that holds key files.
+        BridgeProcess host(home.string(), KdfCost::Standard);
+        try {
+            const Envelope again = envelopeOf(host.callTexts("doImportPhrase", {kPhrase, "", kNewPass, "phrase"}));
+            ASSERT_EQ(again.code, 0) << again.msg;
+            EXPECT_EQ(json::parse(again.msg, nullptr, false), (json{{"eth", eth0}, {"sol", sol0}}));
+            EXPECT_EQ(envelopeOf(host.callTexts("doExportPhrase", {kNewPass})).msg, kPhrase);
+        } catch (const std::exception& e) {
+            // A host that died or hung: what it wrote says why.
+            FAIL() << e.what() << "; the restarted host wrote:\n" << host.diagnostics();
+        }
+        EXPECT_EQ(host.finish(), 0);
+    };
+    auto docThenPhrase = [&](KillableHost& host, const fs::path& home) {
+        importDoc(host, home);
+        const std::string imported = host.call("doImportPhrase", {kPhrase, "", kNewPass, "phrase"}).get<std::string>();
+        ASSERT_NE(imported.find(R"("Code":0)"), std::string::npos) << imported;
+    };
+    const Operation operations[] = {
+        {"import a phrase", importDoc, "doImportPhrase", {kPhrase, "", kNewPass, "phrase"}, false, checkPhrase},
+        {"derive an account", docThenPhrase, "doDeriveAccount", {"eth", kNewPass, "next"}, false, checkPhrase},
+    };
+    int inside = 0;
+    for (const Operation& op : operations) {
+        inside += inject(op);
+        if (HasFailure()) return;
+    }
+    std::printf("recovery phrase: %d kills inside a write\n", inside);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ accounts 3
 accounts/eth 4
 accounts/sol 4
 accounts/keystore 4
+accounts/phrase 4
 common 5
 common/contracts 6
 common/activity 6

@@ -25,13 +25,13 @@ function injectedNames(page) {
     }).sort());
 }
 
-test('the program injects its 48 bound functions (the 41, the two of the confirmed send, the activity and the address book), each served by the host, fixed against page scripts', async (t) => {
+test('the program injects its 52 bound functions (the 41, the two of the confirmed send, the activity and the address book, the recovery phrase), each served by the host, fixed against page scripts', async (t) => {
     const s = await started(t);
     const { page, host } = s;
     const names = await injectedNames(page);
-    assert.equal(names.length, 48, names.join(' '));
+    assert.equal(names.length, 52, names.join(' '));
     for (const added of ['doPreviewSend', 'doSendPreviewed', 'doGetActivity', 'doExportActivity', 'doSaveContact',
-        'doGetContacts', 'doDeleteContact']) {
+        'doGetContacts', 'doDeleteContact', 'doNewPhrase', 'doImportPhrase', 'doDeriveAccount', 'doExportPhrase']) {
         assert.ok(names.includes(added), added);
     }
     // Each is a function of the host's table: a call with far too many

@@ -67,7 +67,7 @@ TEST(BridgeWire, FreshTokensDiffer) {
 TEST(BridgeWire, APageScriptCannotForgeOrReadCalls) {
     std::vector<std::string> names;
     for (const BoundFunction& f : boundFunctions()) names.emplace_back(f.name);
-    ASSERT_EQ(names.size(), 48u);
+    ASSERT_EQ(names.size(), 52u);
     const std::string script = bridgeScript(names, kToken);
 
     json out = testing::runPeerScript("page-side-bridge.mjs", {{"script", script}, {"token", kToken}});

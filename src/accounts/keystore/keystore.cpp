@@ -1,13 +1,11 @@
 #include "accounts/keystore/keystore.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <optional>
 
+#include "accounts/keystore/folder_lock.h"
 #include "base/wipe_on_exit.h"
 
 namespace mistrova::accounts::keystore {
@@ -22,28 +20,6 @@ std::string absoluteDir(const std::string& dir) {
     while (out.size() > 1 && out.back() == '/') out.pop_back();
     return out;
 }
-
-// Holds the key folder exclusively against another copy of the program on
-// the same home while a key file is checked and then written: an import
-// must see the other copy's file of that address, and a password change
-// must decrypt the file it replaces. Without the folder (no key yet) there
-// is nothing to guard.
-class KeyFolderLock {
-public:
-    explicit KeyFolderLock(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fd_ < 0) return;
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-        }
-    }
-    ~KeyFolderLock() {
-        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-    }
-    KeyFolderLock(const KeyFolderLock&) = delete;
-    KeyFolderLock& operator=(const KeyFolderLock&) = delete;
-
-private:
-    int fd_;
-};
 
 // Decrypted keys of one call, wiped whatever way the call ends.
 struct WipeKeysOnExit {
@@ -109,7 +85,7 @@ Result<AccountPtr> KeyStore::ImportKey(Key& key, std::string_view password, Acco
     const WipeOnExit wipeOnExit([&key] { key.ZeroKey(); });
 
     const std::string address = key.GetStringAddress();
-    const KeyFolderLock folderLock(keyDir());
+    const FolderLock folderLock(keyDir());
     cache_.reloadNow();  // files another copy wrote within the last seconds
     if (HasAddress(address)) {
         if (existing != nullptr) {
@@ -123,7 +99,7 @@ Result<AccountPtr> KeyStore::ImportKey(Key& key, std::string_view password, Acco
 }
 
 Status KeyStore::Update(const Account& account, std::string_view oldPassword, std::string_view newPassword) {
-    const KeyFolderLock folderLock(keyDir());
+    const FolderLock folderLock(keyDir());
     auto decrypted = getDecryptedKey(account, oldPassword);
     if (!decrypted) return fail(decrypted.error());
     auto stored = storage_.StoreKey(decrypted->account->GetUrl().Path, *decrypted->key, newPassword);
@@ -140,7 +116,7 @@ AccountPtr KeyStore::SigningKeyFile(std::string_view address) {
 
 Status KeyStore::ChangePassword(std::string_view address, std::string_view oldPassword,
                                 std::string_view newPassword) {
-    const KeyFolderLock folderLock(keyDir());
+    const FolderLock folderLock(keyDir());
     cache_.reloadNow();  // a copy put beside the original moments ago must change too
     const std::vector<AccountPtr> files = KeyFilesOf(address);
     if (files.empty()) return fail(ErrNoMatch());
