@@ -32,8 +32,8 @@ constexpr LabelRow kMain[] = {
     {"main_config", u8"System Config", u8"系统设置", u8"系統設定"},
     {"main_about", u8"About Mistrova", u8"关于 Mistrova", u8"關於 Mistrova"},
     {"dataspace", u8"Data Space", u8"数据空间", u8"數據空間"},
-    {"activity", u8"Activity", u8"交易记录", u8"交易紀錄"},
-    {"addressbook", u8"Address Book", u8"地址簿", u8"通訊錄"},
+    {"main_activity", u8"Activity", u8"交易记录", u8"交易紀錄"},
+    {"main_addressbook", u8"Address Book", u8"地址簿", u8"通訊錄"},
     {"main_ok", u8"Ok", u8"确定", u8"確定"},
     {"main_cancel", u8"Cancel", u8"取消", u8"取消"},
     // No element: sentences the dialog shows above a failure it recognises

@@ -135,8 +135,8 @@ TEST_F(Res, MainPageVocabularyIsExact) {
         {"main_ok", "Ok", "确定", "確定"},
         {"main_cancel", "Cancel", "取消", "取消"},
         {"main_changespacepass", "Data Space Password", "数据空间密码", "數據空間密碼"},
-        {"activity", "Activity", "交易记录", "交易紀錄"},
-        {"addressbook", "Address Book", "地址簿", "通訊錄"},
+        {"main_activity", "Activity", "交易记录", "交易紀錄"},
+        {"main_addressbook", "Address Book", "地址簿", "通訊錄"},
     };
     ASSERT_EQ(std::size(rows), 25u);
     for (const Row& row : rows) {
