@@ -24,13 +24,21 @@ const HOSTILE_SHOWN = '<img src=x onerror="window.__hit=1">[U+202E]gnp.exe';
 
 // The main page with the node set and the first development account
 // imported, chosen in the selector.
-async function started(t, language = 'en') {
+// With `language`, the window is started afresh on it (the harness sets it
+// after the start), so that the shell's menus speak it too.
+async function started(t, language) {
     const session = await startedPage(suite.browser, t, {
-        settings: { ethAddress: suite.anvil.url, language },
+        settings: { ethAddress: suite.anvil.url, language: language ?? 'en' },
         async prepare(host) {
             assert.equal(JSON.parse(await host.call('doImportAccount', PASS, 'dev', DEV[0].key)).Code, 0);
         },
     });
+    if (language) {
+        await session.page.reload();
+        const main = JSON.parse(await session.host.call('doGetRes', 'main'));
+        await session.page.waitForFunction((text) => document.getElementById('qianbao').textContent === text, main.qianbao);
+        await callsSettled(session.page);
+    }
     await session.page.locator('#qianbao').click();
     await session.page.waitForFunction(() => document.getElementById('add').options.length === 1);
     return session;
@@ -214,11 +222,18 @@ function contactRows(page) {
         (row) => [row.cells[0].textContent, row.cells[1].textContent]));
 }
 
+// Waits until the list shows `rows` (a save or delete lists again once it is answered).
+async function contactsShown(page, rows) {
+    await page.waitForFunction((expected) => JSON.stringify(Array.from(document.querySelectorAll('#addressbook_rows tr'),
+        (row) => [row.cells[0].textContent, row.cells[1].textContent])) === expected, JSON.stringify(rows));
+    await callsSettled(page);
+    assert.deepEqual(await contactRows(page), rows);
+}
+
 async function addContact(page, address, name) {
     await page.locator('#addressbook_input_address').fill(address);
     await page.locator('#addressbook_input_name').fill(name);
     await page.locator('#addressbook_add').click();
-    await callsSettled(page);
 }
 
 test('address book: adds, renames and deletes contacts (Cancel keeps one); a hostile name is text; a bad address is refused', async (t) => {
@@ -229,7 +244,7 @@ test('address book: adds, renames and deletes contacts (Cancel keeps one); a hos
     assert.equal(await page.locator('#addressbook_empty').isVisible(), true);
 
     await addContact(page, DOC_ADDRESS, HOSTILE_NAME);
-    assert.deepEqual(await contactRows(page), [[HOSTILE_SHOWN, DOC_ADDRESS]]);
+    await contactsShown(page, [[HOSTILE_SHOWN, DOC_ADDRESS]]);
     assert.equal(await page.locator('#addressbook_input_address').inputValue(), '', 'the form is emptied');
     assert.equal(await page.locator('#addressbook_rows img').count(), 0, 'no markup made');
     assert.equal(await page.locator('#addressbook_rows .outside_text').count(), 2);
@@ -249,8 +264,7 @@ test('address book: adds, renames and deletes contacts (Cancel keeps one); a hos
 
     await page.locator('#addressbook_newname0').fill('Shop');
     await page.locator('#addressbook_rename0').click();
-    await callsSettled(page);
-    assert.deepEqual(await contactRows(page), [['Shop', DOC_ADDRESS]]);
+    await contactsShown(page, [['Shop', DOC_ADDRESS]]);
 
     // The question names the contact; Cancel keeps it, Ok deletes it.
     for (const [answer, left] of [['#dialogcontent button >> nth=1', [['Shop', DOC_ADDRESS]]],
@@ -259,10 +273,9 @@ test('address book: adds, renames and deletes contacts (Cancel keeps one); a hos
         const question = await dialogText(page);
         assert.ok(question.includes('Shop') && question.includes(DOC_ADDRESS), question);
         await page.locator(answer).click();
-        await callsSettled(page);
-        assert.deepEqual(await contactRows(page), left);
+        await contactsShown(page, left);
+        assert.equal(JSON.parse(JSON.parse(await host.call('doGetContacts')).Msg).length, left.length);
     }
-    assert.equal(JSON.parse(await host.call('doGetContacts')).Msg, '[]');
     await assertNoPageErrors(s);
 });
 
