@@ -87,6 +87,8 @@ test('on Solana: a SOL send is listed in SOL with nothing to speed up; contacts 
             await closeDialog(page);
         }
     }
+    // The list is read again once the save is answered.
+    await page.waitForFunction(() => document.querySelectorAll('#addressbook_rows tr').length > 0);
     const listed = await page.evaluate(() => Array.from(document.querySelectorAll('#addressbook_rows tr'),
         (row) => [row.cells[0].textContent, row.cells[1].textContent]));
     assert.deepEqual(listed, [['Shop', receiver]]);
