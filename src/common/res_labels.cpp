@@ -32,6 +32,8 @@ constexpr LabelRow kMain[] = {
     {"main_config", u8"System Config", u8"系统设置", u8"系統設定"},
     {"main_about", u8"About Mistrova", u8"关于 Mistrova", u8"關於 Mistrova"},
     {"dataspace", u8"Data Space", u8"数据空间", u8"數據空間"},
+    {"main_activity", u8"Activity", u8"交易记录", u8"交易紀錄"},
+    {"main_addressbook", u8"Address Book", u8"地址簿", u8"通訊錄"},
     {"main_ok", u8"Ok", u8"确定", u8"確定"},
     {"main_cancel", u8"Cancel", u8"取消", u8"取消"},
     // No element: sentences the dialog shows above a failure it recognises
@@ -417,6 +419,49 @@ constexpr LabelRow kSpacePass[] = {
      u8"注意：請妥善保管您的密碼，忘記密碼將無法復原。"},
 };
 
+constexpr LabelRow kActivity[] = {
+    {"activity_export", u8"Export CSV", u8"导出 CSV", u8"匯出 CSV"},
+    // No element: before the name of the file the export wrote.
+    {"activity_exported", u8"Saved in the export folder as", u8"已保存到导出目录，文件名", u8"已儲存到匯出資料夾，檔名"},
+    {"activity_time", u8"Time", u8"时间", u8"時間"},
+    {"activity_kind", u8"Kind", u8"类型", u8"類型"},
+    {"activity_status", u8"Status", u8"状态", u8"狀態"},
+    {"activity_to", u8"To", u8"收款地址", u8"收款位址"},
+    {"activity_amount", u8"Amount", u8"金额", u8"金額"},
+    {"activity_fee", u8"Max fee / priority fee per gas", u8"每单位 Gas 最高费用 / 优先费", u8"每單位 Gas 最高費用 / 優先費"},
+    {"activity_id", u8"Transaction", u8"交易哈希", u8"交易雜湊值"},
+    {"activity_empty", u8"No transactions yet", u8"暂无交易", u8"尚無交易"},
+    // No element: the buttons of a pending transaction.
+    {"activity_speedup", u8"Speed up", u8"加速", u8"加速"},
+    {"activity_cancel", u8"Cancel", u8"取消交易", u8"取消交易"},
+    // No element: after a token amount, whose decimals the record does not hold.
+    {"activity_baseunits", u8"base units", u8"最小单位", u8"最小單位"},
+    // No element: the kinds and statuses of a record.
+    {"activity_kind_transfer", u8"Transfer", u8"转账", u8"轉帳"},
+    {"activity_kind_token", u8"Token transfer", u8"代币转账", u8"代幣轉帳"},
+    {"activity_kind_invoke", u8"Contract call", u8"合约调用", u8"合約呼叫"},
+    {"activity_kind_deploy", u8"Deployment", u8"部署合约", u8"部署合約"},
+    {"activity_status_unsent", u8"Not sent", u8"未发送", u8"未送出"},
+    {"activity_status_pending", u8"Pending", u8"待确认", u8"待確認"},
+    {"activity_status_confirmed", u8"Confirmed", u8"已确认", u8"已確認"},
+    {"activity_status_failed", u8"Failed", u8"失败", u8"失敗"},
+    {"activity_status_dropped", u8"Dropped", u8"已丢弃", u8"已丟棄"},
+    {"activity_status_replaced", u8"Replaced", u8"已替换", u8"已替換"},
+};
+
+constexpr LabelRow kAddressBook[] = {
+    {"addressbook_address", u8"Address", u8"地址", u8"位址"},
+    {"addressbook_name", u8"Name", u8"名称", u8"名稱"},
+    {"addressbook_add", u8"Add Contact", u8"添加联系人", u8"新增聯絡人"},
+    {"addressbook_col_name", u8"Name", u8"名称", u8"名稱"},
+    {"addressbook_col_address", u8"Address", u8"地址", u8"位址"},
+    {"addressbook_col_newname", u8"New name", u8"新名称", u8"新名稱"},
+    // No element: the buttons of a contact's row.
+    {"addressbook_rename", u8"Rename", u8"重命名", u8"重新命名"},
+    {"addressbook_delete", u8"Delete", u8"删除", u8"刪除"},
+    {"addressbook_empty", u8"No contacts yet", u8"暂无联系人", u8"尚無聯絡人"},
+};
+
 constexpr LabelPage kPages[] = {
     {"/main.html", kMain},
     {"/qianbao.html", kQianbao},
@@ -434,6 +479,8 @@ constexpr LabelPage kPages[] = {
     {"/dataspace.html", kDataSpace},
     {"/changepass.html", kChangePass},
     {"/spacepass.html", kSpacePass},
+    {"/activity.html", kActivity},
+    {"/addressbook.html", kAddressBook},
 };
 
 constexpr LabelRow kShared[] = {

@@ -4,8 +4,28 @@
 // network changes. The record reaches the page only as a field value, shown
 // the shell's way for text from outside.
 
+// A hand-off ({ hash }, from the activity page's id link) is taken once:
+// the page shows that transaction, and showing the page again from the menu
+// leaves whatever was typed since. The script runs again on every visit.
+var querytx_takenHandOff = querytx_takenHandOff || null;
+
+async function querytx_takeHandOff() {
+    const handed = handOffFor('querytx');
+    if (!handed || handed === querytx_takenHandOff || typeof handed.hash !== 'string') return;
+    querytx_takenHandOff = handed;
+    const field = document.getElementById('txhash');
+    if (!field) return;
+    field.value = handed.hash;
+    await queryByHash();
+}
+
 async function initPage() {
     await gLoadRes();
+    await querytx_takeHandOff();
+}
+
+async function reInit() {
+    await querytx_takeHandOff();
 }
 
 // A refused call is shown by gOneCall; the text area keeps what it had.

@@ -108,8 +108,32 @@ async function accountChange() {
     await transfer_refresh();
 }
 
+// The recipient field offers the address book's contacts (their names
+// shown as text from outside) and nothing else: an address met in the
+// activity is never offered, for a lookalike planted there is the attack.
+async function transfer_offerContacts() {
+    const answer = pagekit_parse(await doGetContacts());
+    const list = pagekit_byId('transfer_contacts');
+    if (!list || answer.Code !== 0) return;
+    const contacts = JSON.parse(answer.Msg);
+    if (!Array.isArray(contacts)) return;
+    list.replaceChildren();
+    for (const contact of contacts) {
+        if (!contact || typeof contact.address !== 'string' || typeof contact.name !== 'string') continue;
+        const option = document.createElement('option');
+        option.value = contact.address;
+        option.label = gVisibleText(contact.name);
+        list.appendChild(option);
+    }
+}
+
 async function initPage() {
     await gLoadRes();
+    try {
+        await transfer_offerContacts();
+    } catch (error) {
+        await gShowFailure(error);
+    }
     // This page's own function: by the time the delay is over another page's
     // script may have replaced the shell's hooks.
     setTimeout(() => { transfer_refresh(); }, 100);

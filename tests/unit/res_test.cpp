@@ -15,12 +15,13 @@ const char* const kLanguages[] = {"en", "zh-CN", "zh-TW"};
 
 struct PageShape { const char* key; std::size_t count; };
 const PageShape kPages[] = {
-    {"/main.html", 72},        {"/qianbao.html", 9},   {"/contractasset.html", 9},
+    {"/main.html", 74},        {"/qianbao.html", 9},   {"/contractasset.html", 9},
     {"/transfer.html", 7},     {"/deploycontract.html", 18},
     {"/invokecontract.html", 17},                      {"/querytx.html", 3},
     {"/signature.html", 5},    {"/newaccount.html", 4}, {"/export.html", 4},
     {"/import.html", 8},       {"/config.html", 7},     {"/about.html", 1},
     {"/dataspace.html", 13},   {"/changepass.html", 8}, {"/spacepass.html", 5},
+    {"/activity.html", 23},    {"/addressbook.html", 9},
 };
 
 std::string label(const char* language, const char* page, const char* id) {
@@ -72,8 +73,9 @@ TEST_F(Res, EveryLanguageHasTheSamePagesAndIds) {
         // the import page's key refusals (the short Solana key's too), the
         // sentences shown above recognised failures and the texts of the
         // confirmation of a send (whose password is asked there, not on the
-        // transfer page).
-        EXPECT_EQ(total, 190u);
+        // transfer page), the activity and address book pages and their
+        // menu entries.
+        EXPECT_EQ(total, 224u);
         for (const auto& [key, table] : pages) {
             EXPECT_NE(key.rfind("/common/", 0), 0u) << "the right-click menu has no labels: " << key;
         }
@@ -133,8 +135,10 @@ TEST_F(Res, MainPageVocabularyIsExact) {
         {"main_ok", "Ok", "确定", "確定"},
         {"main_cancel", "Cancel", "取消", "取消"},
         {"main_changespacepass", "Data Space Password", "数据空间密码", "數據空間密碼"},
+        {"main_activity", "Activity", "交易记录", "交易紀錄"},
+        {"main_addressbook", "Address Book", "地址簿", "通訊錄"},
     };
-    ASSERT_EQ(std::size(rows), 23u);
+    ASSERT_EQ(std::size(rows), 25u);
     for (const Row& row : rows) {
         EXPECT_EQ(label("en", "/main.html", row.id), row.en);
         EXPECT_EQ(label("zh-CN", "/main.html", row.id), row.zhCN);
