@@ -254,7 +254,6 @@ constexpr LabelRow kNewAccount[] = {
      u8"这些词与助记词不符，未创建任何账户：请重新生成助记词并再次抄写。",
      u8"這些詞與助記詞不符，未建立任何帳戶：請重新產生助記詞並再次抄寫。"},
     // No element: the word list of a new phrase, that of the language shown.
-    {"newaccount_phrase_list", u8"en", u8"zh-CN", u8"zh-TW"},
 };
 
 constexpr LabelRow kExport[] = {

@@ -43,14 +43,21 @@ async function newaccountPhraseAct() {
     await gOneCall('newaccount_phrase_make', newaccount_runMakePhrase);
 }
 
+// The word list of the language the user reads: the language setting's own
+// name ("en", "zh-CN", "zh-TW"), English when it cannot be read.
+async function newaccount_wordList() {
+    const text = await doGetConfig('');
+    const language = text ? JSON.parse(text).language : '';
+    return ['en', 'zh-CN', 'zh-TW'].includes(language) ? language : 'en';
+}
+
 async function newaccount_runMakePhrase() {
     if (pagekit_value('pass') !== pagekit_value('repass')) {
         await pagekit_showCode(30);
         return;
     }
     newaccount_forgetPhrase();
-    // The word list of the language the user reads.
-    const result = pagekit_parse(await doNewPhrase(gGetRes('newaccount_phrase_list'), '12'));
+    const result = pagekit_parse(await doNewPhrase(await newaccount_wordList(), '12'));
     if (result.Code !== 0) {
         MYDIALOG.ShowDiv(String(result.Msg));
         return;

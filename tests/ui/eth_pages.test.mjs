@@ -296,10 +296,14 @@ test('transfer page: a refused preview shows why and opens no confirmation; warn
     const cases = [
         { to: DEV[1].address, amount: '0.1', codes: [] },
         { to: DEV[0].address, amount: '0.1', codes: ['self-recipient'] },
-        { to: fresh, amount: '0.1', codes: ['empty-recipient'] },
+        // Never paid and not a contact either (the wallet's own accounts are known).
+        { to: fresh, amount: '0.1', codes: ['empty-recipient', 'new-recipient'] },
         { to: DEV[1].address, amount: '1000000', codes: ['over-balance'] },
     ];
-    const texts = { 'self-recipient': await s.msg(49), 'over-balance': await s.msg(50), 'empty-recipient': await s.msg(53) };
+    const texts = {
+        'self-recipient': await s.msg(49), 'over-balance': await s.msg(50), 'empty-recipient': await s.msg(53),
+        'new-recipient': await s.msg(56),
+    };
     for (const { to, amount, codes } of cases) {
         await transferTyped(s, to, amount);
         await page.locator('#transfer_transfer').click();

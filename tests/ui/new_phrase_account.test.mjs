@@ -23,7 +23,7 @@ after(async () => { await browser?.close(); });
 async function openNewAccount(page) {
     await page.evaluate(() => changePage('system', 'newaccount'));
     await page.locator('#newaccount_phrase_make').waitFor({ state: 'visible' });
-    await page.waitForFunction(() => gGetRes('newaccount_phrase_list') !== '');
+    await page.waitForFunction(() => gGetRes('newaccount_phrase_make') !== '');
 }
 
 // Makes a phrase on the page and answers its words, then hides them.

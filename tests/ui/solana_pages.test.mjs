@@ -104,8 +104,9 @@ test('on Solana: create and list an account, read its balance, send SOL and look
     assert.equal(preview.byId.fee, '0.000005 SOL (5000 lamports)');
     assert.equal(preview.byId.total, '0.500005 SOL (500005000 lamports)');
     assert.match(rows['Recent block hash'], BASE58);
-    // Nothing on chain at the receiver yet: the warning, in red.
-    assert.deepEqual(preview.warnings.map((w) => [w.code, w.text]), [['empty-recipient', await s.msg(54)]]);
+    // Nothing on chain at the receiver yet, and never paid by this wallet: the warnings, in red.
+    assert.deepEqual(preview.warnings.map((w) => [w.code, w.text]),
+        [['empty-recipient', await s.msg(54)], ['new-recipient', await s.msg(56)]]);
     assert.match(preview.warnings[0].color, /^rgb\(2[0-9]{2}, [0-5]?[0-9], [0-5]?[0-9]\)$/);
 
     // Cancel sends nothing.
@@ -192,6 +193,8 @@ test('on Solana: a node\'s simulation text is shown in the confirmation as text,
     await page.waitForFunction((owner) => document.getElementById('transfer_input_selectedAdd')?.value === owner, s.owner);
     const receiver = web3.Keypair.generate().publicKey.toBase58();
     await suite.node.airdrop(receiver, 1_000_000_000n);
+    // A known payee: the one warning here is the failed simulation.
+    assert.equal(JSON.parse(await s.host.call('doSaveContact', receiver, 'receiver')).Code, 0);
     await page.locator('#transfer_input_toAddress').fill(receiver);
     await page.locator('#transfer_input_amount').fill('0.25');
     await page.locator('#transfer_transfer').click();
@@ -247,6 +250,8 @@ test('on Solana the confirmation of a token transfer names the receiving token a
         // A receiver with SOL of its own: no warning about an unused address.
         const receiver = web3.Keypair.generate().publicKey.toBase58();
         await suite.node.airdrop(receiver, 1_000_000_000n);
+        // and a contact: no warning about a new recipient.
+        assert.equal(JSON.parse(await host.call('doSaveContact', receiver, 'receiver')).Code, 0);
         const mint = await suite.node.createMint({ decimals: 2, mintAuthority: owner });
         const invoke = async (name, args) => {
             const answer = JSON.parse(await host.call('doInvokeContract', owner, mint, 'SPL', name, JSON.stringify(args), PASS));

@@ -18,8 +18,8 @@ const PageShape kPages[] = {
     {"/main.html", 74},        {"/qianbao.html", 9},   {"/contractasset.html", 9},
     {"/transfer.html", 7},     {"/deploycontract.html", 18},
     {"/invokecontract.html", 17},                      {"/querytx.html", 3},
-    {"/signature.html", 5},    {"/newaccount.html", 4}, {"/export.html", 4},
-    {"/import.html", 8},       {"/config.html", 7},     {"/about.html", 1},
+    {"/signature.html", 5},    {"/newaccount.html", 10}, {"/export.html", 4},
+    {"/import.html", 14},       {"/config.html", 9},     {"/about.html", 1},
     {"/dataspace.html", 13},   {"/changepass.html", 8}, {"/spacepass.html", 5},
     {"/activity.html", 23},    {"/addressbook.html", 9},
 };
@@ -75,7 +75,7 @@ TEST_F(Res, EveryLanguageHasTheSamePagesAndIds) {
         // confirmation of a send (whose password is asked there, not on the
         // transfer page), the activity and address book pages and their
         // menu entries.
-        EXPECT_EQ(total, 224u);
+        EXPECT_EQ(total, 238u);
         for (const auto& [key, table] : pages) {
             EXPECT_NE(key.rfind("/common/", 0), 0u) << "the right-click menu has no labels: " << key;
         }
