@@ -77,7 +77,9 @@ protected:
         std::ofstream(folder.path() / "Pay.abi") << kPayAbi;
         const json settings = {{"ethAddress", nodeUrl}, {"language", "en"}, {"contractDir", folder.str()}};
         ASSERT_EQ(call("doConfig", {settings.dump()})["Code"], 0);
-        if (importKey) ASSERT_EQ(call("doImportAccount", {kPassword, "dev", kDevKey})["Code"], 0);
+        if (importKey) {
+            ASSERT_EQ(call("doImportAccount", {kPassword, "dev", kDevKey})["Code"], 0);
+        }
     }
     json call(const std::string& name, const std::vector<std::string>& args) {
         try {

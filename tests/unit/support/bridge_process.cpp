@@ -73,9 +73,35 @@ std::string BridgeProcess::readLine(std::chrono::milliseconds limit) {
         if (polled < 0 && errno == EINTR) continue;
         char chunk[4096];
         ssize_t n = ::read(fromChild_, chunk, sizeof chunk);
-        if (n <= 0) throw std::runtime_error("bridge host closed its output");
+        if (n <= 0) throw std::runtime_error("bridge host closed its output (" + reapedStatus() + "); it wrote:\n" +
+                                             lastLines(diagnostics()));
         buffer_.append(chunk, static_cast<std::size_t>(n));
     }
+}
+
+// How the host ended, once it has (waited for up to five seconds after it
+// closed its output); an exit with no answer says little without this.
+std::string BridgeProcess::reapedStatus() {
+    if (pid_ <= 0) return "already reaped";
+    for (int tries = 0; tries < 500; ++tries) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+            pid_ = -1;
+            if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+            if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+            return "ended";
+        }
+        if (done < 0) return "not a child any more";
+        ::usleep(10000);
+    }
+    return "still running";
+}
+
+// The end of a long log: the lines that say why a host stopped.
+std::string BridgeProcess::lastLines(const std::string& log) {
+    constexpr std::size_t kTail = 4000;
+    return log.size() <= kTail ? log : "…" + log.substr(log.size() - kTail);
 }
 
 void BridgeProcess::writeLine(const std::string& line) {
@@ -112,6 +138,7 @@ BridgeAnswer BridgeProcess::callTexts(const std::string& name, const std::vector
 int BridgeProcess::finish() {
     ::close(toChild_);
     toChild_ = -1;
+    if (pid_ <= 0) return -1;  // reaped already: it ended without answering
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;

@@ -70,6 +70,9 @@ public:
     static constexpr int kAnswerTimeoutMs = 120'000;
 
 private:
+    std::string reapedStatus();
+    static std::string lastLines(const std::string& log);
+
     pid_t pid_ = -1;
     int toChild_ = -1;
     int fromChild_ = -1;
