@@ -117,6 +117,10 @@ constexpr LabelRow kQianbao[] = {
     {"qianbao_balance", u8"Balance", u8"余额", u8"餘額"},
     {"qianbao_changebutton", u8"Change Name", u8"修改名称", u8"變更名稱"},
     {"qianbao_changepass", u8"Change Password", u8"修改密码", u8"變更密碼"},
+    {"qianbao_phrase_title", u8"Add account from phrase", u8"从助记词添加账户", u8"從助記詞新增帳戶"},
+    {"qianbao_phrase_name", u8"Name", u8"名称", u8"名稱"},
+    {"qianbao_phrase_pass", u8"Password", u8"密码", u8"密碼"},
+    {"qianbao_phrase_add", u8"Add", u8"添加", u8"新增"},
     // The welcome shown instead of the table while the chain has no account:
     // what to do first. The menu paths are the main page's own words.
     {"qianbao_welcome_title", u8"Welcome to Mistrova", u8"欢迎使用 Mistrova", u8"歡迎使用 Mistrova"},

@@ -170,11 +170,52 @@ async function qianbao_showWelcome(table, check) {
     pagekit_byId('qianbao_welcome_box').hidden = false;
 }
 
+// "Add account from phrase": the next index of the stored phrase on the
+// chain shown, under the password typed here (emptied whatever the answer);
+// the list is read again when an account was made.
+async function qianbaoAddFromPhrase() {
+    await gOneCall('qianbao_phrase_add', async () => {
+        let answer;
+        try {
+            answer = pagekit_parse(await doDeriveAccount(pagekit_onSolana() ? 'sol' : 'eth',
+                pagekit_value('qianbao_phrase_pass'), pagekit_value('qianbao_phrase_name')));
+        } finally {
+            gClearSecrets(['qianbao_phrase_pass']);
+        }
+        showResult(JSON.stringify(answer));
+        if (answer.Code === 0 && getCurrentPage() === 'qianbao') {
+            pagekit_byId('qianbao_phrase_name').value = '';
+            await qianbao_reload();
+        }
+    });
+}
+
+// The rows again, as the page shows them when it opens.
+async function qianbao_reload() {
+    const table = pagekit_byId('tableWallet');
+    if (!table) return;
+    while (table.rows.length > 1) table.deleteRow(-1);
+    await qianbao_fill(table);
+}
+
+function qianbao_phraseLabels() {
+    const placeholders = { qianbao_phrase_name: 'qianbao_phrase_name', qianbao_phrase_pass: 'qianbao_phrase_pass' };
+    for (const [id, key] of Object.entries(placeholders)) {
+        const field = pagekit_byId(id);
+        if (field) field.placeholder = gGetRes(key) || '';
+    }
+}
+
 async function initPage() {
     // Taken before the first call: the user may leave while the wallet asks,
     // and this page's elements go with its block (see qianbao_showWelcome).
     const table = pagekit_byId('tableWallet');
     await gLoadRes();
+    qianbao_phraseLabels();
+    await qianbao_fill(table);
+}
+
+async function qianbao_fill(table) {
     const selector = pagekit_byId('add');
     selector.replaceChildren();
     const text = await doGetAccounts();

@@ -78,3 +78,36 @@ test('a phrase with a wrong word is refused naming its position, and nothing is 
     assert.equal(await host.call('doGetAccounts'), '', 'no account was made');
     await assertNoPageErrors(s);
 });
+
+test('the wallet page adds the next account of the stored phrase; a wrong password adds none', async (t) => {
+    const s = await startedPage(browser, t);
+    const { page, host } = s;
+    assert.equal(JSON.parse(await host.call('doImportPhrase', PHRASE, '', PASS, 'p')).Code, 0);
+    const derived = (i) => HDNodeWallet.fromPhrase(PHRASE, '', `m/44'/60'/0'/0/${i}`).address;
+    await page.locator('#qianbao').click();
+    await page.waitForFunction(() => document.getElementById('address0') !== null);
+    const addressesShown = () => page.evaluate(() => Array.from(document.querySelectorAll('#tableWallet input[id^="address"]'),
+        (field) => field.value));
+
+    // A wrong password: the key store's refusal, nothing made, the field emptied.
+    await page.locator('#qianbao_phrase_name').fill('second');
+    await page.locator('#qianbao_phrase_pass').fill('not-the-password');
+    await page.locator('#qianbao_phrase_add').click();
+    await page.waitForFunction(() => document.getElementById('MyDiv').style.display === 'block');
+    await closeDialog(page);
+    assert.equal(await page.locator('#qianbao_phrase_pass').inputValue(), '');
+    assert.equal(JSON.parse(await host.call('doGetAccounts')).accounts.length, 1, 'the phrase\'s first account only');
+
+    // The right one: index 1 of the Ethereum path, listed under its name.
+    await page.locator('#qianbao_phrase_pass').fill(PASS);
+    await page.locator('#qianbao_phrase_add').click();
+    await waitForDialog(page, derived(1));
+    await closeDialog(page);
+    await page.waitForFunction((want) => Array.from(document.querySelectorAll('#tableWallet input[id^="address"]'),
+        (field) => field.value).includes(want), derived(1));
+    assert.ok((await addressesShown()).includes(derived(0)));
+    const accounts = JSON.parse(await host.call('doGetAccounts')).accounts;
+    assert.equal(accounts.find((a) => a.address === derived(1))?.name, 'second');
+    assert.equal(await page.locator('#qianbao_phrase_pass').inputValue(), '');
+    await assertNoPageErrors(s);
+});

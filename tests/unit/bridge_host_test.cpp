@@ -127,7 +127,7 @@ TEST_F(BridgeHost, UnknownLanguageFindsNoTexts) {
 
 TEST_F(BridgeHost, LabelsOfPages) {
     struct Case { const char* page; std::size_t count; };
-    const Case cases[] = {{"main", 74}, {"about", 1}, {"qianbao", 9}, {"spacepass", 5}};
+    const Case cases[] = {{"main", 74}, {"about", 1}, {"qianbao", 13}, {"spacepass", 5}};
     for (const std::string language : {"zh-CN", "en", "zh-TW"}) {
         setLanguage(language);
         for (const Case& c : cases) {

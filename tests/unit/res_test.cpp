@@ -15,7 +15,7 @@ const char* const kLanguages[] = {"en", "zh-CN", "zh-TW"};
 
 struct PageShape { const char* key; std::size_t count; };
 const PageShape kPages[] = {
-    {"/main.html", 74},        {"/qianbao.html", 9},   {"/contractasset.html", 9},
+    {"/main.html", 74},        {"/qianbao.html", 13},   {"/contractasset.html", 9},
     {"/transfer.html", 7},     {"/deploycontract.html", 18},
     {"/invokecontract.html", 17},                      {"/querytx.html", 3},
     {"/signature.html", 5},    {"/newaccount.html", 10}, {"/export.html", 4},
@@ -75,7 +75,7 @@ TEST_F(Res, EveryLanguageHasTheSamePagesAndIds) {
         // confirmation of a send (whose password is asked there, not on the
         // transfer page), the activity and address book pages and their
         // menu entries.
-        EXPECT_EQ(total, 238u);
+        EXPECT_EQ(total, 242u);
         for (const auto& [key, table] : pages) {
             EXPECT_NE(key.rfind("/common/", 0), 0u) << "the right-click menu has no labels: " << key;
         }
