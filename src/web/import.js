@@ -18,6 +18,20 @@ function import_keyText(typed, solana) {
     return /^[1-9A-HJ-NP-Za-km-z]+$/.test(key) ? key : null;
 }
 
+// Both imports take the password twice: either empty (code 29) or the two
+// different (code 30) is refused before any call.
+async function import_refusePasswords(pass, repass) {
+    if (!pass || !repass) {
+        await pagekit_showCode(29);
+        return true;
+    }
+    if (pass !== repass) {
+        await pagekit_showCode(30);
+        return true;
+    }
+    return false;
+}
+
 async function importAct() {
     await gOneCall('import_import', import_runImport);
 }
@@ -26,15 +40,7 @@ async function import_runImport() {
     const typed = pagekit_value('import_kk');
     const name = pagekit_value('import_input_name');
     const pass = pagekit_value('import_input_pass');
-    const repass = pagekit_value('import_input_repass');
-    if (!pass || !repass) {
-        await pagekit_showCode(29);
-        return;
-    }
-    if (pass !== repass) {
-        await pagekit_showCode(30);
-        return;
-    }
+    if (await import_refusePasswords(pass, pagekit_value('import_input_repass'))) return;
     const solana = pagekit_onSolana();
     const key = import_keyText(typed, solana);
     if (key === null) {
@@ -81,15 +87,7 @@ async function import_runPhraseImport() {
     const passphrase = pagekit_value('import_phrase_passphrase');
     const name = pagekit_value('import_phrase_input_name');
     const pass = pagekit_value('import_phrase_input_pass');
-    const repass = pagekit_value('import_phrase_input_repass');
-    if (!pass || !repass) {
-        await pagekit_showCode(29);
-        return;
-    }
-    if (pass !== repass) {
-        await pagekit_showCode(30);
-        return;
-    }
+    if (await import_refusePasswords(pass, pagekit_value('import_phrase_input_repass'))) return;
     let answer;
     try {
         answer = await doImportPhrase(phrase, passphrase, pass, name);

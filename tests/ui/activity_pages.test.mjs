@@ -65,7 +65,7 @@ async function openMenu(page, id) {
 async function sendOnTransferPage(s, to, ether) {
     const { page } = s;
     await openMenu(page, 'transfer');
-    await page.waitForFunction(() => document.getElementById('transfer_input_fee').value !== '');
+    await page.waitForFunction(() => (document.getElementById('transfer_input_fee')?.value ?? '') !== '');
     await page.locator('#transfer_input_toAddress').fill(to);
     await page.locator('#transfer_input_amount').fill(ether);
     await page.locator('#transfer_transfer').click();
@@ -122,7 +122,7 @@ test('activity: a send on the transfer page is listed with its status and fees, 
     // The export names its file; the file holds the record under a header.
     await page.locator('#activity_export').click();
     const name = `activity-Ethereum-${DEV[0].address}.csv`;
-    await page.waitForFunction((n) => document.getElementById('activity_exported_file').textContent.endsWith(n), name);
+    await page.waitForFunction((n) => document.getElementById('activity_exported_file')?.textContent.endsWith(n), name);
     const csv = readFileSync(path.join(host.home, '.mistrova', 'export', name), 'utf8').trim().split(/\r?\n/);
     assert.equal(csv.length, 2, csv.join('\n'));
     assert.ok(csv[0].startsWith('id,'), csv[0]);
@@ -132,7 +132,7 @@ test('activity: a send on the transfer page is listed with its status and fees, 
     // The id opens the query page with that transaction looked up.
     await page.locator('#activity_rows a').click();
     await page.waitForFunction(() => getCurrentPage() === 'querytx');
-    await page.waitForFunction((h) => document.getElementById('txinfo').value.toLowerCase().includes(h), hash.toLowerCase());
+    await page.waitForFunction((h) => document.getElementById('txinfo')?.value.toLowerCase().includes(h), hash.toLowerCase());
     assert.equal(await page.locator('#txhash').inputValue(), hash);
     // Shown again from the menu, the page keeps what is typed since.
     await page.locator('#txhash').fill('typed');
@@ -154,7 +154,7 @@ test('activity: an account without records says so, and the export of an account
     assert.equal(await page.locator('#activity_empty').isVisible(), true);
     await page.locator('#activity_export').click();
     const name = `activity-Ethereum-${DEV[0].address}.csv`;
-    await page.waitForFunction((n) => document.getElementById('activity_exported_file').textContent.endsWith(n), name);
+    await page.waitForFunction((n) => document.getElementById('activity_exported_file')?.textContent.endsWith(n), name);
     const csv = readFileSync(path.join(host.home, '.mistrova', 'export', name), 'utf8').trim().split(/\r?\n/);
     assert.equal(csv.length, 1);
     await assertNoPageErrors(s);

@@ -8,16 +8,16 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import { SolanaTestNode } from '../peers/scripts/solana-test-node.mjs';
+import { startedWithSolanaAccount } from './solana_start.mjs';
 import { DOC_ADDRESS } from '../interop/fixtures.mjs';
 import { confirmWith } from './confirm_steps.mjs';
 import {
     assertNoPageErrors, browserAndNode, callsSettled, closeDialog, dialogStartingWith, dialogText, SOURCE_DIR,
-    startedPage, waitForDialog,
+    waitForDialog,
 } from './harness.mjs';
 
 const peers = createRequire(path.join(SOURCE_DIR, 'tests/peers/package.json'));
 const web3 = peers('@solana/web3.js');
-const bs58 = peers('bs58').default ?? peers('bs58');
 const PASS = 'sol-pass-123';
 
 const suite = browserAndNode('node', () => SolanaTestNode.start());
@@ -31,23 +31,7 @@ async function openTool(page, entry, name) {
 
 // The main page on Solana with one imported, funded account selected.
 async function startedOnSolana(t) {
-    const pair = web3.Keypair.generate();
-    const owner = pair.publicKey.toBase58();
-    const s = await startedPage(suite.browser, t, {
-        settings: { solAddress: suite.node.url },
-        async prepare(host) {
-            await host.call('doChangeNet', 'Solana');
-            const imported = JSON.parse(await host.call('doImportAccount', PASS, 'payer', bs58.encode(pair.secretKey)));
-            assert.equal(imported.Code, 0, imported.Msg);
-        },
-    });
-    await suite.node.airdrop(owner, 2_000_000_000n);
-    await s.page.locator('#main_net').selectOption('Solana');
-    await waitForDialog(s.page, await s.msg(0));
-    await closeDialog(s.page);
-    await s.page.waitForFunction((address) => document.getElementById('add')?.value === address, owner);
-    await callsSettled(s.page);
-    return { ...s, owner };
+    return startedWithSolanaAccount(suite.browser, t, suite.node, { password: PASS });
 }
 
 test('on Solana: a SOL send is listed in SOL with nothing to speed up; contacts are Solana addresses, offered on the transfer page', async (t) => {

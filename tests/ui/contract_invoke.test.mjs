@@ -353,7 +353,7 @@ async function invokeFromRow(page, address) {
         .find((f) => f.value === wanted).id.slice('address'.length), address);
     await rowAction(page, `contractasset_button${n}`, 'Inovke', { entries: ['Inovke', 'Delete'] });
     await page.waitForFunction((wanted) => getCurrentPage() === 'invokecontract'
-        && document.getElementById('caddress').value === wanted, address);
+        && document.getElementById('caddress')?.value === wanted, address);
     await callsSettled(page);
 }
 

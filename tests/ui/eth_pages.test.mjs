@@ -453,8 +453,8 @@ test('query page: shows a found transaction as indented JSON and keeps hash and 
     const { page, host } = s;
     const hash = await sendByHost(host, '0.25');
     await openTool(page, 'main_query', 'querytx');
-    await page.waitForFunction(() => document.getElementById('querytx_txhash').textContent === 'TX Hash'
-        && document.getElementById('querytx_query').textContent === 'Query');
+    await page.waitForFunction(() => document.getElementById('querytx_txhash')?.textContent === 'TX Hash'
+        && document.getElementById('querytx_query')?.textContent === 'Query');
 
     // An empty hash: code 29 and no native call.
     s.calls.length = 0;

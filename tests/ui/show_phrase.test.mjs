@@ -34,7 +34,7 @@ test('the phrase is shown after its password only, and cannot be selected or cop
 
     await page.locator('#config_phrase_pass').fill(PASS);
     await page.locator('#config_phrase_show').click();
-    await page.waitForFunction((phrase) => document.getElementById('config_phrase_words').textContent === phrase, PHRASE);
+    await page.waitForFunction((phrase) => document.getElementById('config_phrase_words')?.textContent === phrase, PHRASE);
     assert.equal(await page.locator('#config_phrase_pass').inputValue(), '');
     const copied = await page.evaluate(() => {
         const words = document.getElementById('config_phrase_words');

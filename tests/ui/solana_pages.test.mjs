@@ -3,13 +3,12 @@
 // creating an account, its balance on the transfer page, sending SOL and
 // looking the transaction up.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
 import { SolanaTestNode } from '../peers/scripts/solana-test-node.mjs';
+import { startedWithSolanaAccount } from './solana_start.mjs';
 import {
     cancelConfirm, confirmFailure, confirmShown, confirmWith, ungrouped,
 } from './confirm_steps.mjs';
@@ -21,7 +20,6 @@ import { rpcProxy } from './rpc_proxy.mjs';
 
 const peers = createRequire(path.join(SOURCE_DIR, 'tests/peers/package.json'));
 const web3 = peers('@solana/web3.js');
-const bs58 = peers('bs58').default ?? peers('bs58');
 const PASS = 'sol-pass-123';
 const BASE58 = /^[1-9A-HJ-NP-Za-km-z]{32,44}$/;
 
@@ -162,23 +160,7 @@ test('on Solana: create and list an account, read its balance, send SOL and look
 // The main page on Solana (its node at `nodeUrl`) with one imported, funded
 // account selected and an empty contract folder.
 async function startedOnSolana(t, nodeUrl) {
-    const pair = web3.Keypair.generate();
-    const owner = pair.publicKey.toBase58();
-    const folder = mkdtempSync(path.join(os.tmpdir(), 'mistrova-sol-'));
-    t.after(() => rmSync(folder, { recursive: true, force: true }));
-    const s = await startedPage(suite.browser, t, {
-        settings: { solAddress: nodeUrl, contractDir: folder },
-        async prepare(host) {
-            await host.call('doChangeNet', 'Solana');
-            const imported = JSON.parse(await host.call('doImportAccount', PASS, 'payer', bs58.encode(pair.secretKey)));
-            assert.equal(imported.Code, 0, imported.Msg);
-        },
-    });
-    await suite.node.airdrop(owner, 2_000_000_000n);
-    await switchToSolana(s);
-    await s.page.waitForFunction((address) => document.getElementById('add')?.value === address, owner);
-    await callsSettled(s.page);
-    return { ...s, owner };
+    return startedWithSolanaAccount(suite.browser, t, suite.node, { password: PASS, nodeUrl, contractFolder: true });
 }
 
 test('on Solana: a node\'s simulation text is shown in the confirmation as text, never as markup', async (t) => {

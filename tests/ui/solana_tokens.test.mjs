@@ -3,22 +3,20 @@
 // registered on the contract asset page, its row opens the invoke page,
 // "mintInfo" is read, and tokens are minted and sent with the password.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
 import { SolanaTestNode } from '../peers/scripts/solana-test-node.mjs';
+import { startedWithSolanaAccount } from './solana_start.mjs';
 import { confirmFailure, confirmShown, confirmWith } from './confirm_steps.mjs';
 import {
     assertNoPageErrors, browserAndNode, callsSettled, closeDialog, dialogStartingWith, rowAction, SOURCE_DIR,
-    startedPage, waitForDialog,
+    waitForDialog,
 } from './harness.mjs';
 
 const peers = createRequire(path.join(SOURCE_DIR, 'tests/peers/package.json'));
 const web3 = peers('@solana/web3.js');
-const bs58 = peers('bs58').default ?? peers('bs58');
 const PASS = 'sol-pass-123';
 const TOKEN_PROGRAM = new web3.PublicKey('TokenkegQfeZyiNwAJbNbGKPFXCWuBvf9Ss623VQ5DA');
 const ASSOCIATED_TOKEN_PROGRAM = new web3.PublicKey('ATokenGPvbdGVxr1b2hvZbsiqW5xWH25efTNsLJA8knL');
@@ -28,25 +26,7 @@ const suite = browserAndNode('node', () => SolanaTestNode.start());
 // The main page on Solana with one imported, funded account selected and an
 // empty contract folder.
 async function started(t) {
-    const folder = mkdtempSync(path.join(os.tmpdir(), 'mistrova-spl-'));
-    t.after(() => rmSync(folder, { recursive: true, force: true }));
-    const pair = web3.Keypair.generate();
-    const owner = pair.publicKey.toBase58();
-    const s = await startedPage(suite.browser, t, {
-        settings: { solAddress: suite.node.url, contractDir: folder },
-        async prepare(host) {
-            await host.call('doChangeNet', 'Solana');
-            const imported = JSON.parse(await host.call('doImportAccount', PASS, 'minter', bs58.encode(pair.secretKey)));
-            assert.equal(imported.Code, 0, imported.Msg);
-        },
-    });
-    await suite.node.airdrop(owner, 2_000_000_000n);
-    await s.page.locator('#main_net').selectOption('Solana');
-    await waitForDialog(s.page, await s.msg(0));
-    await closeDialog(s.page);
-    await s.page.waitForFunction((address) => document.getElementById('add')?.value === address, owner);
-    await callsSettled(s.page);
-    return { ...s, owner };
+    return startedWithSolanaAccount(suite.browser, t, suite.node, { password: PASS, name: 'minter', contractFolder: true });
 }
 
 // The id number of the contract row showing `address`.

@@ -146,7 +146,7 @@ for (const language of LANGUAGES) {
         await page.locator('#info').fill('pay 1 coin');
         await page.locator('#sigAss').fill(PASS);
         await page.locator('#signature_sign').click();
-        await page.waitForFunction(() => document.getElementById('infosign').value.length === 130);
+        await page.waitForFunction(() => document.getElementById('infosign')?.value.length === 130);
 
         // Its own signature checks out, with no sentence above.
         await page.locator('#signature_verify').click();
@@ -291,7 +291,7 @@ test('data space: an empty password is asked for before anything is called', asy
     const { page, calls } = s;
     const askForPassword = await s.msg(33);
     await openPage(page, 'dataspace', null, 'dataspace');
-    await page.waitForFunction(() => document.getElementById('dataspace_load').textContent === 'Load');
+    await page.waitForFunction(() => document.getElementById('dataspace_load')?.textContent === 'Load');
 
     const noDataSpaceCall = () => assert.deepEqual(calls.filter((c) => c.includes('Data')), []);
     calls.length = 0;
