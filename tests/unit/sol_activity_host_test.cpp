@@ -41,11 +41,7 @@ protected:
     json call(const std::string& name, const std::vector<std::string>& args) {
         return envelope(host->callTexts(name, args));
     }
-    json record(const std::string& name, const json& args) {
-        const json answer = call("doPreviewSend", {name, args.dump()});
-        if (answer["Code"] != 0) throw std::runtime_error("preview refused: " + answer.dump());
-        return json::parse(answer["Msg"].get<std::string>());
-    }
+    json record(const std::string& name, const json& args) { return previewRecord(*host, name, args); }
     json activity() {
         const json answer = call("doGetActivity", {payer});
         if (answer["Code"] != 0) throw std::runtime_error("doGetActivity: " + answer.dump());

@@ -54,11 +54,7 @@ protected:
         return envelope(host->callTexts(name, args));
     }
     json preview(const std::string& name, const json& args) { return call("doPreviewSend", {name, args.dump()}); }
-    json record(const std::string& name, const json& args) {
-        const json answer = preview(name, args);
-        if (answer["Code"] != 0) throw std::runtime_error("preview refused: " + answer.dump());
-        return json::parse(answer["Msg"].get<std::string>());
-    }
+    json record(const std::string& name, const json& args) { return previewRecord(*host, name, args); }
     json sendPreviewed(const json& rec, const std::string& pass = kPassword) {
         return call("doSendPreviewed", {rec["id"].get<std::string>(), pass});
     }

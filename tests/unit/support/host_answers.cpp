@@ -1,5 +1,7 @@
 #include "support/host_answers.h"
 
+#include <stdexcept>
+
 #include <sys/stat.h>
 
 #include <fstream>
@@ -29,6 +31,12 @@ unsigned modeOf(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return 0;
     return st.st_mode & 07777;
+}
+
+nlohmann::json previewRecord(BridgeProcess& host, const std::string& name, const nlohmann::json& args) {
+    const nlohmann::json answer = envelope(host.callTexts("doPreviewSend", {name, args.dump()}));
+    if (answer["Code"] != 0) throw std::runtime_error("preview refused: " + answer.dump());
+    return nlohmann::json::parse(answer["Msg"].get<std::string>());
 }
 
 }  // namespace mistrova::testing

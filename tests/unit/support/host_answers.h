@@ -19,6 +19,10 @@ struct Envelope {
 // The answer text parsed as JSON; null when it is not JSON.
 [[nodiscard]] nlohmann::json envelope(const BridgeAnswer& answer);
 
+// The record of a preview of `name` with `args` that must succeed; throws
+// with the answer when the preview is refused.
+[[nodiscard]] nlohmann::json previewRecord(BridgeProcess& host, const std::string& name, const nlohmann::json& args);
+
 [[nodiscard]] std::string readFile(const std::filesystem::path& path);
 // The permission bits (07777), or 0 when the file cannot be looked at.
 [[nodiscard]] unsigned modeOf(const std::filesystem::path& path);
