@@ -106,8 +106,12 @@ test('password page: the address and the name of the account handed over are sho
     });
     const { page, host } = s;
     await page.evaluate(() => changePage('qianbao', 'qianbao'));
+    // The row's balance (the most 256 bits hold, left by an earlier case)
+    // widens its field when it arrives and moves the row's menu button from
+    // under the pointer, which closes the menu: act once it is shown.
     await page.waitForFunction(() => document.getElementById('name0')?.value !== undefined
-        && document.getElementById('address0')?.value !== '');
+        && document.getElementById('address0')?.value !== ''
+        && document.getElementById('balance0')?.value !== '');
     await callsSettled(page);
     await rowAction(page, 'qianbao_button0', JSON.parse(await host.call('doGetRes', 'qianbao')).qianbao_changepass);
     await page.waitForFunction(() => getCurrentPage() === 'changepass'
