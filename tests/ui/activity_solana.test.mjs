@@ -12,8 +12,8 @@ import { startedWithSolanaAccount } from './solana_start.mjs';
 import { DOC_ADDRESS } from '../interop/fixtures.mjs';
 import { confirmWith } from './confirm_steps.mjs';
 import {
-    assertNoPageErrors, browserAndNode, callsSettled, closeDialog, dialogStartingWith, dialogText, SOURCE_DIR,
-    waitForDialog,
+    assertNoPageErrors, browserAndNode, callsSettled, closeDialog, dialogStartingWith, dialogText, openTool,
+    SOURCE_DIR, waitForDialog,
 } from './harness.mjs';
 
 const peers = createRequire(path.join(SOURCE_DIR, 'tests/peers/package.json'));
@@ -21,13 +21,6 @@ const web3 = peers('@solana/web3.js');
 const PASS = 'sol-pass-123';
 
 const suite = browserAndNode('node', () => SolanaTestNode.start());
-
-async function openTool(page, entry, name) {
-    await page.locator('#tools').click();
-    await page.locator(`#${entry}`).click();
-    await page.waitForFunction((wanted) => getCurrentPage() === wanted && gResJson !== null, name);
-    await callsSettled(page);
-}
 
 // The main page on Solana with one imported, funded account selected.
 async function startedOnSolana(t) {

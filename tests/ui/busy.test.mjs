@@ -99,6 +99,10 @@ test('a slow send: the indicator shows after the delay, the button stays disable
     release();
     // No node: the native side's refusal of the preview is shown, and the busy state ends.
     await dialogStartingWith(page, '');
+    // The refusal's dialog reads its labels (doGetRes) as it opens; under
+    // load those calls may still be under way. The grace runs from the end
+    // of the last of them.
+    await callsSettled(page);
     assert.equal(await indicatorShown(page), true, 'hidden before the grace after the last call');
     await page.clock.runFor(IDLE_GRACE_MS);
     assert.equal(await indicatorShown(page), false, 'still shown after the call has ended');

@@ -7,7 +7,7 @@ import { after, before, test } from 'node:test';
 
 import { contractFolder, formRows, isShown as shown, selectOptions as options } from './contract_fixture.mjs';
 import {
-    assertNoPageErrors, callsSettled, closeDialog, launchBrowser, startedPage, waitForDialog,
+    assertNoPageErrors, callsSettled, closeDialog, launchBrowser, openTool, startedPage, waitForDialog,
 } from './harness.mjs';
 
 let browser;
@@ -35,13 +35,6 @@ async function onSolana(t, folder) {
     s.calls.length = 0;
     s.requests.length = 0;
     return s;
-}
-
-async function openTool(page, entry, pageName) {
-    await page.locator('#tools').click();
-    await page.locator(`#${entry}`).click();
-    await page.waitForFunction((name) => getCurrentPage() === name
-        && (document.getElementById('page_' + name)?.style.display ?? 'none') !== 'none', pageName);
 }
 
 test('on Solana the deploy page says "not support" on opening and on deploying; code 28 without a folder',

@@ -11,8 +11,8 @@ import {
     cancelConfirm, confirmClosed, confirmFailure, confirmShown, confirmWith, ungrouped, waitForConfirm,
 } from './confirm_steps.mjs';
 import {
-    assertNoPageErrors, browserAndNode, callsSettled, closeDialog, dialogStartingWith, openedPage, SOURCE_DIR,
-    startedPage, waitForDialog,
+    assertNoPageErrors, browserAndNode, callsSettled, closeDialog, dialogStartingWith, openedPage, openTool,
+    SOURCE_DIR, startedPage, waitForDialog,
 } from './harness.mjs';
 import { refusingNode } from './refusing_node.mjs';
 import { RpcErrorAnswer, rpcProxy } from './rpc_proxy.mjs';
@@ -39,16 +39,6 @@ async function started(t, nodeUrl = suite.anvil.url) {
     await page.waitForFunction(() => document.getElementById('add').options.length === 2);
     calls.length = 0;
     return session;
-}
-
-async function openTool(page, entry, pageName) {
-    await page.locator('#tools').click();
-    await page.locator(`#${entry}`).click();
-    // A new block carries no display style; a re-shown one has it set.
-    await page.waitForFunction((name) => {
-        const block = document.getElementById('page_' + name);
-        return getCurrentPage() === name && block !== null && block.style.display !== 'none';
-    }, pageName);
 }
 
 async function until(condition, timeout = 60000) {  // a hang guard, generous for a loaded machine

@@ -228,23 +228,58 @@ export async function dialogText(page) {
     return page.locator('#dialogcontent').textContent();
 }
 
-// Waits until the dialog shows exactly `text`.
-export async function waitForDialog(page, text) {
-    await page.waitForFunction((expected) => {
+// What the dialog shows, for a failure's message.
+function dialogState(page) {
+    return page.evaluate(() => {
         const box = document.getElementById('MyDiv');
         return box && box.style.display === 'block'
-            && document.getElementById('dialogcontent').textContent === expected;
-    }, text);
+            ? `the dialog shows ${JSON.stringify(document.getElementById('dialogcontent').textContent)}`
+            : 'no dialog is shown';
+    }).catch((error) => `the dialog could not be read (${error.message})`);
+}
+
+// Waits until the open dialog's text meets `matches` (run in the page with
+// `expected`); a wait that times out says what the dialog showed instead.
+async function waitForDialogText(page, matches, expected) {
+    try {
+        await page.waitForFunction(([test, wanted]) => {
+            const box = document.getElementById('MyDiv');
+            if (!box || box.style.display !== 'block') return false;
+            const shown = document.getElementById('dialogcontent').textContent;
+            return test === 'equal' ? shown === wanted : shown.startsWith(wanted);
+        }, [matches, expected]);
+    } catch (error) {
+        error.message += `\nwaited for ${matches === 'equal' ? '' : 'a text beginning with '}`
+            + `${JSON.stringify(expected)}; ${await dialogState(page)}`;
+        throw error;
+    }
+}
+
+// Waits until the dialog shows exactly `text`.
+export async function waitForDialog(page, text) {
+    await waitForDialogText(page, 'equal', text);
 }
 
 // Waits until the dialog shows a text that begins with `prefix`; answers the text.
 export async function dialogStartingWith(page, prefix) {
-    await page.waitForFunction((expected) => {
-        const box = document.getElementById('MyDiv');
-        return box && box.style.display === 'block'
-            && document.getElementById('dialogcontent').textContent.startsWith(expected);
-    }, prefix);
+    await waitForDialogText(page, 'prefix', prefix);
     return page.locator('#dialogcontent').textContent();
+}
+
+// Opens a page of the Tools menu and waits until it has finished showing:
+// its block shown, its labels read and every call it made on the way
+// answered. Opening the page already shown passes through the same steps
+// (the labels are read again), so the wait starts from the click: the page
+// clears its labels at once when the change begins.
+export async function openTool(page, entry, name) {
+    await page.locator('#tools').click();
+    await page.locator(`#${entry}`).click();
+    await page.waitForFunction((wanted) => {
+        const block = document.getElementById('page_' + wanted);
+        return getCurrentPage() === wanted && block !== null && block.style.display !== 'none'
+            && gResJson !== null;
+    }, name);
+    await callsSettled(page);
 }
 
 export async function closeDialog(page) {

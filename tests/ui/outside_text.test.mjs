@@ -9,7 +9,7 @@ import { after, before, test } from 'node:test';
 
 import { DEV, PASS } from '../interop/fixtures.mjs';
 import {
-    assertNoPageErrors, callsSettled, closeDialog, launchBrowser, rowAction, startedPage, waitForDialog,
+    assertNoPageErrors, callsSettled, closeDialog, launchBrowser, openTool, rowAction, startedPage, waitForDialog,
 } from './harness.mjs';
 
 const TOKEN_NAME = 'Safe\u202Egnp.exe\u202C Token';
@@ -53,15 +53,6 @@ function shownIn(page, id) {
             bidi: getComputedStyle(element).unicodeBidi,
         };
     }, id);
-}
-
-async function openTool(page, entry, pageName) {
-    await page.locator('#tools').click();
-    await page.locator(`#${entry}`).click();
-    await page.waitForFunction((name) => {
-        const block = document.getElementById('page_' + name);
-        return getCurrentPage() === name && block !== null && block.style.display !== 'none';
-    }, pageName);
 }
 
 test('names with direction controls show them as marks, isolated, and are stored as they were', async (t) => {

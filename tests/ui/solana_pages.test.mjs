@@ -13,8 +13,8 @@ import {
     cancelConfirm, confirmFailure, confirmShown, confirmWith, ungrouped,
 } from './confirm_steps.mjs';
 import {
-    assertNoPageErrors, browserAndNode, callsSettled, closeDialog, dialogStartingWith, SOURCE_DIR, startedPage,
-    waitForDialog,
+    assertNoPageErrors, browserAndNode, callsSettled, closeDialog, dialogStartingWith, openTool, SOURCE_DIR,
+    startedPage, waitForDialog,
 } from './harness.mjs';
 import { rpcProxy } from './rpc_proxy.mjs';
 
@@ -46,15 +46,6 @@ async function createAccount(page, name) {
     await page.locator('#newaccount_create').click();
     await waitForDialog(page, 'Success');
     await closeDialog(page);
-}
-
-async function openTool(page, entry, pageName) {
-    await page.locator('#tools').click();
-    await page.locator(`#${entry}`).click();
-    await page.waitForFunction((name) => {
-        const block = document.getElementById('page_' + name);
-        return getCurrentPage() === name && block !== null && block.style.display !== 'none';
-    }, pageName);
 }
 
 const values = (page, ids) => page.evaluate((list) => list.map((id) => document.getElementById(id).value), ids);
