@@ -12,7 +12,8 @@ import { DEV, DOC_ADDRESS, PASS } from '../interop/fixtures.mjs';
 import { Anvil } from './anvil.mjs';
 import { cancelConfirm, confirmShown, confirmWith, ungrouped } from './confirm_steps.mjs';
 import {
-    assertNoPageErrors, browserAndNode, callsSettled, closeDialog, dialogStartingWith, dialogText, startedPage,
+    assertNoPageErrors, browserAndNode, callsSettled, closeDialog, dialogStartingWith, dialogText, openTool,
+    pageShown, startedPage,
 } from './harness.mjs';
 
 const suite = browserAndNode('anvil', () => Anvil.start());
@@ -40,6 +41,7 @@ async function started(t, language) {
         await callsSettled(session.page);
     }
     await session.page.locator('#qianbao').click();
+    await pageShown(session.page, 'qianbao');
     await session.page.waitForFunction(() => document.getElementById('add').options.length === 1);
     return session;
 }
@@ -56,8 +58,7 @@ async function openMenu(page, id) {
     } else {
         await page.locator(`#${id}`).click();
     }
-    await page.waitForFunction((name) => getCurrentPage() === name && gResJson !== null, id);
-    await callsSettled(page);
+    await pageShown(page, id);
 }
 
 // A send of `ether` to `to` through the transfer page and its confirmation;
@@ -137,10 +138,7 @@ test('activity: a send on the transfer page is listed with its status and fees, 
     // Shown again from the menu, the page keeps what is typed since.
     await page.locator('#txhash').fill('typed');
     await openMenu(page, 'activity');
-    await page.locator('#tools').click();
-    await page.locator('#main_query').click();
-    await page.waitForFunction(() => getCurrentPage() === 'querytx');
-    await callsSettled(page);
+    await openTool(page, 'main_query', 'querytx');
     assert.equal(await page.locator('#txhash').inputValue(), 'typed');
     await assertNoPageErrors(s);
 });

@@ -10,7 +10,7 @@ import jsQR from 'jsqr';
 
 import { DEV, OTHER_PASS, PASS } from '../interop/fixtures.mjs';
 import {
-    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, launchBrowser, startedPage,
+    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, launchBrowser, pageShown, startedPage,
 } from './harness.mjs';
 
 // Names that would do something if they were ever taken as markup.
@@ -88,12 +88,20 @@ test('wallet page: each copy button puts exactly its row\'s address on the clipb
         const copyLabel = await page.evaluate(() => gGetMainRes('main_copy'));
         assert.notEqual(copyLabel, '');
         assert.equal(await button.getAttribute('title'), copyLabel, 'labelled like the right-click copy');
+        // The icons the button shows from now on: the tick lasts a moment of
+        // real time, which a loaded machine may spend before a look.
+        await page.evaluate((id) => {
+            const shown = document.getElementById(id);
+            window.__icons = [];
+            new MutationObserver(() => window.__icons.push(shown.dataset.icon))
+                .observe(shown, { attributes: true, attributeFilter: ['data-icon'] });
+        }, `qianbao_copy${row}`);
         await button.click();
         await page.waitForFunction(async (want) => (await navigator.clipboard.readText()) === want, account.address);
         assert.equal(await clipboardText(page), account.address, `row ${row}`);
         // A tick says it worked, then the button is as before.
-        assert.equal(await button.getAttribute('data-icon'), 'copied');
-        await page.waitForFunction((id) => document.getElementById(id).dataset.icon === 'copy', `qianbao_copy${row}`);
+        await page.waitForFunction(() => window.__icons.at(-1) === 'copy');
+        assert.deepEqual(await page.evaluate(() => window.__icons), ['copied', 'copy']);
     }
     // The address fields stay as they were: read-only, nothing left selected.
     assert.deepEqual(await page.evaluate(() => [0, 1].map((i) => {
@@ -102,7 +110,7 @@ test('wallet page: each copy button puts exactly its row\'s address on the clipb
     })), DEV.map((account) => [account.address, true, true]));
     // A second visit builds the page again, copy buttons included.
     await page.locator('#transfer').click();
-    await page.waitForFunction(() => getCurrentPage() === 'transfer');
+    await pageShown(page, 'transfer');
     await openWallet(page, 2);
     await page.locator('#qianbao_copy1').click();
     await page.waitForFunction(async (want) => (await navigator.clipboard.readText()) === want, DEV[1].address);

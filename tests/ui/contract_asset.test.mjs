@@ -8,7 +8,7 @@ import {
     chooseFunction, contractSuite, deployDirect, MARKUP, requestsOf, selectOptions, startedWithAccounts, uintArgument,
 } from './contract_fixture.mjs';
 import {
-    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, rowAction, waitForDialog,
+    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, pageShown, rowAction, waitForDialog,
 } from './harness.mjs';
 
 const suite = contractSuite();
@@ -99,7 +99,7 @@ test('asset page: a null list shows the header only; an ERC-20 registered withou
 
         // Opened again: the list and the balances come without a click.
         await page.locator('#qianbao').click();
-        await page.waitForFunction(() => getCurrentPage() === 'qianbao');
+        await pageShown(page, 'qianbao');
         await openAssets(page);
         await balancesLoaded(page, 1);
         assert.deepEqual(await registered(page), [['ERC20', token, 'Test Token', '1.5']]);

@@ -14,7 +14,7 @@ import {
     startedWithAccounts, uintArgument,
 } from './contract_fixture.mjs';
 import {
-    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, rowAction, SOURCE_DIR, waitForDialog,
+    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, pageShown, rowAction, SOURCE_DIR, waitForDialog,
 } from './harness.mjs';
 
 const suite = contractSuite();
@@ -53,10 +53,16 @@ async function started(t, { prepare, files = {}, supply = 1500000 } = {}) {
 async function openInvoke(page) {
     await page.locator('#tools').click();
     await page.locator('#main_invoke').click();
-    await page.waitForFunction(() => getCurrentPage() === 'invokecontract'
-        && document.getElementById('page_invokecontract')?.style.display !== 'none'
-        && document.getElementById('invokecontract_load')?.textContent === 'Load'
+    await pageShown(page, 'invokecontract');
+    await page.waitForFunction(() => document.getElementById('invokecontract_load')?.textContent === 'Load'
         && document.getElementById('abiFile').options.length > 0);
+}
+
+// Load reads the ABI list, then the chosen ABI again (a second call made once
+// the first is answered): waits for both.
+async function loadAbiList(page) {
+    await page.locator('#invokecontract_load').click();
+    await callsSettled(page);
     await callsSettled(page);
 }
 
@@ -383,7 +389,7 @@ test('invoke page: kept with its function and arguments for the same contract, e
 
         // The same contract again, from the menu: the kept page as it was.
         await page.locator('#qianbao').click();
-        await page.waitForFunction(() => getCurrentPage() === 'qianbao');
+        await pageShown(page, 'qianbao');
         await openInvoke(page);
         assert.equal(await page.evaluate(() => document.getElementById('page_invokecontract').dataset.kept), 'yes');
         assert.equal(await page.locator('#caddress').inputValue(), token);
@@ -414,7 +420,7 @@ test('invoke page: kept with its function and arguments for the same contract, e
         // shown again from the menu: another contract, so the function goes.
         await page.locator('#caddress').fill(token);
         await page.locator('#qianbao').click();
-        await page.waitForFunction(() => getCurrentPage() === 'qianbao');
+        await pageShown(page, 'qianbao');
         await openInvoke(page);
         assert.equal(await page.locator('#caddress').inputValue(), other);
         assert.equal(await chosenFunction(page), '');
@@ -526,8 +532,7 @@ test('invoke page: ABI files in name order; Load lists them again and keeps the 
 
         // A file added to the folder shows after Load; the choice stays.
         writeFileSync(path.join(folder, 'Beta.abi'), none);
-        await page.locator('#invokecontract_load').click();
-        await callsSettled(page);
+        await loadAbiList(page);
         assert.deepEqual(await options(page, 'abiFile'),
             ['', 'ERC20', 'ERC721', 'alpha.abi', 'Beta.abi', ...sorted.slice(1)]);
         assert.equal(await page.locator('#abiFile').inputValue(), 'Probe.abi');
@@ -539,8 +544,7 @@ test('invoke page: ABI files in name order; Load lists them again and keeps the 
         // A built-in ABI and a writing function: the same.
         await chooseAbi(page, 'ERC20');
         await chooseFunction(page, 'transfer');
-        await page.locator('#invokecontract_load').click();
-        await callsSettled(page);
+        await loadAbiList(page);
         assert.equal(await page.locator('#abiFile').inputValue(), 'ERC20');
         assert.equal(await chosenFunction(page), 'transfer');
         assert.equal(await shown(page, 'assDiv'), true);

@@ -12,7 +12,7 @@ import {
 } from './confirm_steps.mjs';
 import {
     assertNoPageErrors, browserAndNode, callsSettled, closeDialog, dialogStartingWith, openedPage, openTool,
-    SOURCE_DIR, startedPage, waitForDialog,
+    pageShown, SOURCE_DIR, startedPage, waitForDialog,
 } from './harness.mjs';
 import { refusingNode } from './refusing_node.mjs';
 import { RpcErrorAnswer, rpcProxy } from './rpc_proxy.mjs';
@@ -489,9 +489,9 @@ test('query page: shows a found transaction as indented JSON and keeps hash and 
     assert.equal(await page.locator('#txinfo').inputValue(), shown);
     await page.evaluate(() => { document.getElementById('page_querytx').dataset.kept = 'yes'; });
     await page.locator('#transfer').click();
-    await page.waitForFunction(() => getCurrentPage() === 'transfer');
+    await pageShown(page, 'transfer');
     await page.locator('#qianbao').click();
-    await page.waitForFunction(() => getCurrentPage() === 'qianbao');
+    await pageShown(page, 'qianbao');
     await openTool(page, 'main_query', 'querytx');
     assert.equal(await page.evaluate(() => document.getElementById('page_querytx').dataset.kept), 'yes');
     assert.equal(await page.locator('#txhash').inputValue(), hash);

@@ -266,20 +266,19 @@ export async function dialogStartingWith(page, prefix) {
     return page.locator('#dialogcontent').textContent();
 }
 
-// Opens a page of the Tools menu and waits until it has finished showing:
-// its block shown, its labels read and every call it made on the way
-// answered. Opening the page already shown passes through the same steps
-// (the labels are read again), so the wait starts from the click: the page
-// clears its labels at once when the change begins.
+// Waits until the page `name` is shown and its opening has ended (a page
+// shown again is visible at once, before it has read its labels again),
+// then until every call made so far has been answered.
+export async function pageShown(page, name) {
+    await page.waitForFunction((wanted) => gPageShown(wanted), name);
+    await callsSettled(page);
+}
+
+// Opens a page of the Tools menu and waits until it has finished opening.
 export async function openTool(page, entry, name) {
     await page.locator('#tools').click();
     await page.locator(`#${entry}`).click();
-    await page.waitForFunction((wanted) => {
-        const block = document.getElementById('page_' + wanted);
-        return getCurrentPage() === wanted && block !== null && block.style.display !== 'none'
-            && gResJson !== null;
-    }, name);
-    await callsSettled(page);
+    await pageShown(page, name);
 }
 
 export async function closeDialog(page) {

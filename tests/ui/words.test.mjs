@@ -9,8 +9,8 @@ import { after, before, test } from 'node:test';
 
 import { DEV, DOC_ADDRESS, DOC_KEY, PASS } from '../interop/fixtures.mjs';
 import {
-    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, dialogText, launchBrowser, rowAction, startedPage,
-    waitForDialog,
+    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, dialogText, launchBrowser, pageShown, rowAction,
+    startedPage, waitForDialog,
 } from './harness.mjs';
 
 let browser;
@@ -29,8 +29,7 @@ async function labelsOf(host, page) {
 async function openPage(page, menuId, entryId, name) {
     await page.locator(`#${menuId}`).click();
     if (entryId) await page.locator(`#${entryId}`).click();
-    await page.waitForFunction((wanted) => getCurrentPage() === wanted && gResJson !== null, name);
-    await callsSettled(page);
+    await pageShown(page, name);
 }
 
 // The sentence above the dialog's text once it has come ('' when none is
@@ -217,6 +216,8 @@ for (const [from, to] of SWITCHES) {
             'main_close', 'main_deploy', 'main_config', 'main_copy'];
         await page.waitForFunction(([id, text]) => document.getElementById(id).textContent === text,
             ['qianbao', main.qianbao]);
+        // The shown page reads its own labels after the main ones.
+        await callsSettled(page);
         assert.deepEqual(await shown(ids), ids.map((id) => main[id]));
         assert.deepEqual(await shown(['config_save', 'config_language']), [config.config_save, config.config_language]);
 
