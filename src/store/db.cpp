@@ -11,16 +11,19 @@
 namespace mistrova {
 namespace {
 
-// True when the folder holds the files of a database (its tables, its log,
-// its manifest or the file naming the manifest); the lock and the info log
-// alone are what a start that never finished leaves.
-bool holdsDatabaseFiles(const std::string& path) {
+// True when the folder holds records: a table, or a log with anything in
+// it. A kill while LevelDB makes a new store can leave its manifest (and a
+// temporary file) without the file that names it; such a folder holds no
+// record and is made afresh, or every later open would refuse it.
+bool holdsRecords(const std::string& path) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
         const std::string name = entry.path().filename().string();
-        if (name == "CURRENT" || name.starts_with("MANIFEST-") || name.ends_with(".ldb") ||
-            name.ends_with(".sst") || name.ends_with(".log")) {
-            return true;
+        if (name.ends_with(".ldb") || name.ends_with(".sst")) return true;
+        if (name.ends_with(".log")) {
+            std::error_code sizeError;
+            const auto size = entry.file_size(sizeError);
+            if (sizeError || size > 0) return true;
         }
     }
     return false;
@@ -61,10 +64,10 @@ Db::~Db() = default;
 
 Result<Db> Db::open(const std::string& path) {
     leveldb::Options options;
-    // A new database only where none is: in a folder that still holds
-    // tables, a missing or damaged CURRENT would otherwise make a fresh,
-    // empty database that deletes the old tables as obsolete.
-    options.create_if_missing = !holdsDatabaseFiles(path);
+    // A new database only where no record is: in a folder that still holds
+    // tables or a log, a missing or damaged CURRENT would otherwise make a
+    // fresh, empty database that deletes the old ones as obsolete.
+    options.create_if_missing = !holdsRecords(path);
     options.paranoid_checks = true;
     leveldb::DB* raw = nullptr;
     const auto giveUp = std::chrono::steady_clock::now() + kLockWait;

@@ -16,6 +16,8 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "store/db.h"
 #include "support/temp_dir.h"
@@ -77,14 +79,53 @@ TEST_F(DamagedStore, AMissingCurrentFileIsAnErrorAndDeletesNothing) {
     EXPECT_FALSE(db.has_value()) << "opened as an empty store";
     EXPECT_EQ(tablesIn(folder), before);
 
-    // A folder that holds nothing yet (or only what an unfinished start
-    // leaves) still becomes a new store.
-    const fs::path fresh = dir.path() / "fresh";
-    fs::create_directories(fresh);
-    std::ofstream(fresh / "LOCK").put('\0');
-    auto made = Db::open(fresh.string());
-    ASSERT_TRUE(made) << made.error().message;
-    EXPECT_TRUE(made->put("k", "v"));
+    // The same without its tables but with a log that holds the records:
+    // refused too.
+    const fs::path logged = dir.path() / "logged";
+    {
+        auto db = Db::open(logged.string());
+        ASSERT_TRUE(db) << db.error().message;
+        ASSERT_TRUE(db->put("k", "v"));
+    }
+    ASSERT_TRUE(fs::remove(logged / "CURRENT"));
+    EXPECT_FALSE(Db::open(logged.string()).has_value()) << "a log's records dropped";
+}
+
+// What a kill leaves while LevelDB makes a new store, before the file naming
+// its manifest is in place: no record, so the folder becomes a new store
+// (refusing it would refuse every later write there, such as every send's
+// record in the activity journal).
+TEST(UnfinishedStore, WhatAKilledCreationLeavesBecomesANewStore) {
+    struct Case {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> files;
+    };
+    const std::string halfManifest("\x57\xfb\x80\x8b\x24\x00\x01\x01\x1a", 9);
+    const Case cases[] = {
+        {"the lock alone", {{"LOCK", ""}}},
+        {"an empty manifest", {{"LOCK", ""}, {"MANIFEST-000001", ""}}},
+        {"half a manifest", {{"LOCK", ""}, {"MANIFEST-000001", halfManifest}}},
+        {"a manifest and the temporary file naming it", {{"LOCK", ""}, {"MANIFEST-000001", halfManifest},
+                                                         {"000001.dbtmp", "MANIFEST-000001\n"}}},
+        {"an empty log", {{"LOCK", ""}, {"MANIFEST-000001", halfManifest}, {"000003.log", ""}, {"LOG", "started"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        testing::TempDir dir;
+        const fs::path folder = dir.path() / "store";
+        fs::create_directories(folder);
+        for (const auto& [name, bytes] : c.files) std::ofstream(folder / name, std::ios::binary) << bytes;
+        {
+            auto made = Db::open(folder.string());
+            ASSERT_TRUE(made) << made.error().message;
+            EXPECT_TRUE(made->put("k", "v"));
+        }
+        auto again = Db::open(folder.string());
+        ASSERT_TRUE(again) << again.error().message;
+        auto value = again->get("k");
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->value_or(""), "v");
+    }
 }
 
 // One flipped byte in a table is a checksum error on every read of it, not
