@@ -156,6 +156,33 @@ test('account selector: each option shows the name beside the address; the value
     await assertNoPageErrors(s);
 });
 
+test('a menu bar that wraps onto more rows never covers the top of the page', async (t) => {
+    const s = await started(t);
+    const { page } = s;
+    await page.locator('#qianbao').click();
+    await page.waitForFunction(() => document.getElementById('add').options.length === 2);
+    const layout = () => page.evaluate(() => ({
+        rows: new Set(Array.from(document.querySelectorAll('#menudiv li'),
+            (li) => Math.round(li.getBoundingClientRect().top))).size,
+        barBottom: document.getElementById('menudiv').getBoundingClientRect().bottom,
+        pageTop: document.getElementById('pageContent').getBoundingClientRect().top,
+    }));
+    const wide = await layout();
+    assert.equal(wide.rows, 1);
+    // A narrow window: the bar takes more rows and the page moves down with it.
+    await page.setViewportSize({ width: 700, height: 800 });
+    await page.waitForFunction(() => document.getElementById('pageContent').getBoundingClientRect().top
+        > document.getElementById('menudiv').getBoundingClientRect().bottom);
+    const narrow = await layout();
+    assert.ok(narrow.rows > 1, `rows: ${narrow.rows}`);
+    assert.ok(narrow.pageTop - narrow.barBottom >= wide.pageTop - wide.barBottom, JSON.stringify({ wide, narrow }));
+    // Wide again: the page comes back up to where it was.
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await page.waitForFunction((top) => document.getElementById('pageContent').getBoundingClientRect().top === top,
+        wide.pageTop);
+    await assertNoPageErrors(s);
+});
+
 // Whether every option's text fits inside the closed selector: its width
 // beside the selector's arrow and its height.
 function languageFits(page, names) {
