@@ -12,8 +12,8 @@ import { DEV, DOC_ADDRESS, PASS } from '../interop/fixtures.mjs';
 import { Anvil } from './anvil.mjs';
 import { cancelConfirm, confirmShown, confirmWith, ungrouped } from './confirm_steps.mjs';
 import {
-    assertNoPageErrors, browserAndNode, callsSettled, closeDialog, dialogStartingWith, dialogText, openTool,
-    pageShown, startedPage,
+    assertNoPageErrors, browserAndNode, callsSettled, closeDialog, dialogStartingWith, dialogText, openFromMenu,
+    openTool, pageShown, startedPage,
 } from './harness.mjs';
 
 const suite = browserAndNode('anvil', () => Anvil.start());
@@ -51,14 +51,8 @@ const TOOL_ENTRIES = { activity: 'main_activity', addressbook: 'main_addressbook
 
 // Opens a page from the menu bar (or the Tools drop-down) and waits until it
 // is labelled and its start has settled.
-async function openMenu(page, id) {
-    if (TOOL_ENTRIES[id]) {
-        await page.locator('#tools').click();
-        await page.locator(`#${TOOL_ENTRIES[id]}`).click();
-    } else {
-        await page.locator(`#${id}`).click();
-    }
-    await pageShown(page, id);
+function openMenu(page, id) {
+    return TOOL_ENTRIES[id] ? openTool(page, TOOL_ENTRIES[id], id) : openFromMenu(page, id, null, id);
 }
 
 // A send of `ether` to `to` through the transfer page and its confirmation;

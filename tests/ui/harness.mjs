@@ -274,11 +274,18 @@ export async function pageShown(page, name) {
     await callsSettled(page);
 }
 
-// Opens a page of the Tools menu and waits until it has finished opening.
-export async function openTool(page, entry, name) {
-    await page.locator('#tools').click();
-    await page.locator(`#${entry}`).click();
+// Opens the page `name` from the menu bar: the item `menuId`, then the
+// drop-down's entry `entryId` when there is one; waits until it has
+// finished opening.
+export async function openFromMenu(page, menuId, entryId, name) {
+    await page.locator(`#${menuId}`).click();
+    if (entryId) await page.locator(`#${entryId}`).click();
     await pageShown(page, name);
+}
+
+// Opens a page of the Tools menu and waits until it has finished opening.
+export function openTool(page, entry, name) {
+    return openFromMenu(page, 'tools', entry, name);
 }
 
 export async function closeDialog(page) {

@@ -9,8 +9,8 @@ import { after, before, test } from 'node:test';
 
 import { DEV, DOC_ADDRESS, DOC_KEY, PASS } from '../interop/fixtures.mjs';
 import {
-    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, dialogText, launchBrowser, pageShown, rowAction,
-    startedPage, waitForDialog,
+    assertNoPageErrors, callsSettled, closeDialog, dialogStartingWith, dialogText, launchBrowser, openFromMenu,
+    rowAction, startedPage, waitForDialog,
 } from './harness.mjs';
 
 let browser;
@@ -22,14 +22,6 @@ const LANGUAGES = ['en', 'zh-CN', 'zh-TW'];
 // The label table of a page in the host's current language.
 async function labelsOf(host, page) {
     return JSON.parse(await host.call('doGetRes', page));
-}
-
-// Opens a page through its menu (the ids are the same in every language)
-// and waits until its labels are in place and its start has settled.
-async function openPage(page, menuId, entryId, name) {
-    await page.locator(`#${menuId}`).click();
-    if (entryId) await page.locator(`#${entryId}`).click();
-    await pageShown(page, name);
 }
 
 // The sentence above the dialog's text once it has come ('' when none is
@@ -71,7 +63,7 @@ for (const language of LANGUAGES) {
     test(`${language}: a wrong password is explained above the key store's own text`, async (t) => {
         const s = await startedPage(browser, t, { settings: { language }, prepare: importKey(DOC_KEY) });
         const { page, host } = s;
-        await openPage(page, 'system', 'main_exportaccount', 'export');
+        await openFromMenu(page, 'system', 'main_exportaccount', 'export');
         await page.locator('#export_input_pass').fill('not-the-password');
         await page.locator('#export_export').click();
         await waitForDialog(page, `${await s.msg(1)}:could not decrypt key with given password`);
@@ -87,7 +79,7 @@ for (const language of LANGUAGES) {
         // not hexadecimal pairs itself) and the native side refuses: too many
         // digits (behind the prefix too) and the zero key.
         const cases = [`0x${DOC_KEY}00`, `${DOC_KEY}00`, '0'.repeat(64)];
-        await openPage(page, 'system', 'main_importaccount', 'import');
+        await openFromMenu(page, 'system', 'main_importaccount', 'import');
         for (const key of cases) {
             await page.locator('#import_kk').fill(key);
             await page.locator('#import_input_pass').fill(PASS);
@@ -106,7 +98,7 @@ for (const language of LANGUAGES) {
         const s = await startedPage(browser, t, { settings: { language, ethAddress: url } });
         const { page, host } = s;
         const setting = (await labelsOf(host, 'config')).config_eth_address;
-        await openPage(page, 'tools', 'main_query', 'querytx');
+        await openFromMenu(page, 'tools', 'main_query', 'querytx');
         await page.locator('#txhash').fill(`0x${'ab'.repeat(32)}`);
         await page.locator('#querytx_query').click();
         const shown = await dialogText(page);
@@ -126,7 +118,7 @@ for (const language of LANGUAGES) {
             },
         });
         const { page, host } = s;
-        await openPage(page, 'qianbao', null, 'qianbao');
+        await openFromMenu(page, 'qianbao', null, 'qianbao');
         await page.waitForFunction(() => document.getElementById('name1')?.value === 'second');
         await page.locator('#name1').fill('first');
         await rowAction(page, 'qianbao_button1', (await labelsOf(host, 'qianbao')).qianbao_changebutton);
@@ -139,9 +131,9 @@ for (const language of LANGUAGES) {
         const s = await startedPage(browser, t, { settings: { language }, prepare: importKey(DOC_KEY) });
         const { page, host } = s;
         // The account selector is filled through the wallet page.
-        await openPage(page, 'qianbao', null, 'qianbao');
+        await openFromMenu(page, 'qianbao', null, 'qianbao');
         await page.waitForFunction((address) => document.getElementById('add').value === address, DOC_ADDRESS);
-        await openPage(page, 'tools', 'main_sign', 'signature');
+        await openFromMenu(page, 'tools', 'main_sign', 'signature');
         await page.locator('#info').fill('pay 1 coin');
         await page.locator('#sigAss').fill(PASS);
         await page.locator('#signature_sign').click();
@@ -203,7 +195,7 @@ for (const [from, to] of SWITCHES) {
         const before = await labelsOf(host, 'main');
         await page.waitForFunction((text) => document.getElementById('qianbao').textContent === text, before.qianbao);
 
-        await openPage(page, 'system', 'main_config', 'config');
+        await openFromMenu(page, 'system', 'main_config', 'config');
         await page.locator('#config_select_language').selectOption(to);
         await page.locator('#config_save').click();
         await dialogText(page);
@@ -237,7 +229,7 @@ for (const [from, to] of SWITCHES) {
         const s = await startedPage(browser, t, { settings: { language: from } });
         const { page, host } = s;
         const hash = `0x${'ab'.repeat(32)}`;
-        await openPage(page, 'tools', 'main_invoke', 'invokecontract');
+        await openFromMenu(page, 'tools', 'main_invoke', 'invokecontract');
         // No contract folder is set: the page says so (code 28) and offers
         // the built-in ABIs.
         await waitForDialog(page, await s.msg(28));
@@ -250,10 +242,10 @@ for (const [from, to] of SWITCHES) {
         await page.locator('#caddress').fill(DEV[1].address);
         const fromInvoke = await labelsOf(host, 'invokecontract');
         assert.equal(await page.locator('#invokecontract_invoke').textContent(), fromInvoke.invokecontract_query);
-        await openPage(page, 'tools', 'main_query', 'querytx');
+        await openFromMenu(page, 'tools', 'main_query', 'querytx');
         await page.locator('#txhash').fill(hash);
 
-        await openPage(page, 'system', 'main_config', 'config');
+        await openFromMenu(page, 'system', 'main_config', 'config');
         await page.locator('#config_select_language').selectOption(to);
         await page.locator('#config_save').click();
         await dialogText(page);
@@ -263,7 +255,7 @@ for (const [from, to] of SWITCHES) {
         assert.notEqual(invoke.invokecontract_contractaddress, fromInvoke.invokecontract_contractaddress);
 
         const shown = (ids) => page.evaluate((list) => list.map((id) => document.getElementById(id).textContent), ids);
-        await openPage(page, 'tools', 'main_invoke', 'invokecontract');
+        await openFromMenu(page, 'tools', 'main_invoke', 'invokecontract');
         const labelled = ['invokecontract_contractaddress', 'invokecontract_contractabi', 'invokecontract_load',
             'invokecontract_function', 'invokecontract_inputparameter', 'invokecontract_return'];
         assert.deepEqual(await shown(labelled), labelled.map((id) => invoke[id]));
@@ -273,7 +265,7 @@ for (const [from, to] of SWITCHES) {
         assert.equal(await page.locator('#contractFunc option:checked').textContent(), 'balanceOf');
         assert.equal(await page.locator('#caddress').inputValue(), DEV[1].address);
 
-        await openPage(page, 'tools', 'main_query', 'querytx');
+        await openFromMenu(page, 'tools', 'main_query', 'querytx');
         assert.deepEqual(await shown(['querytx_txhash', 'querytx_query']), [query.querytx_txhash, query.querytx_query]);
         assert.equal(await page.locator('#txhash').inputValue(), hash);
         await assertNoPageErrors(s);
@@ -291,7 +283,7 @@ test('data space: an empty password is asked for before anything is called', asy
     });
     const { page, calls } = s;
     const askForPassword = await s.msg(33);
-    await openPage(page, 'dataspace', null, 'dataspace');
+    await openFromMenu(page, 'dataspace', null, 'dataspace');
     await page.waitForFunction(() => document.getElementById('dataspace_load')?.textContent === 'Load');
 
     const noDataSpaceCall = () => assert.deepEqual(calls.filter((c) => c.includes('Data')), []);
@@ -343,7 +335,7 @@ for (const language of LANGUAGES) {
             },
         });
         const { page, host, calls } = s;
-        await openPage(page, 'contractasset', null, 'contractasset');
+        await openFromMenu(page, 'contractasset', null, 'contractasset');
         await page.locator('#contractasset_button0').waitFor();
         await rowAction(page, 'contractasset_button0', (await labelsOf(host, 'contractasset')).contractasset_delete);
         await page.locator('#dialogcontent button').first().waitFor({ state: 'visible' });
